@@ -22,7 +22,16 @@ struct WindowItem {
     std::optional<QString> accessibilityDocument;
     std::optional<QUuid> goalID;              // set by the store, never by discovery
 
-    friend bool operator==(const WindowItem&, const WindowItem&) = default;
+    // Bounds compare exactly (QRectF's own == is fuzzy), so equality agrees with qHash.
+    friend bool operator==(const WindowItem& a, const WindowItem& b)
+    {
+        return a.id == b.id && a.ownerName == b.ownerName && a.bundleIdentifier == b.bundleIdentifier
+            && a.title == b.title && a.processIdentifier == b.processIdentifier && a.bounds.x() == b.bounds.x()
+            && a.bounds.y() == b.bounds.y() && a.bounds.width() == b.bounds.width()
+            && a.bounds.height() == b.bounds.height() && a.isOnScreen == b.isOnScreen
+            && a.isMinimized == b.isMinimized && a.accessibilityDocument == b.accessibilityDocument
+            && a.goalID == b.goalID;
+    }
 };
 size_t qHash(const WindowItem& window, size_t seed = 0) noexcept;
 

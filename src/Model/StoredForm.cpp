@@ -1,0 +1,280 @@
+#include "Model/StoredForm.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace tamso {
+
+namespace {
+
+// 2001-01-01 00:00:00 UTC in milliseconds since the 1970 epoch.
+constexpr qint64 referenceDateMSecs = 978'307'200'000LL;
+// Beyond this a millisecond count no longer survives the trip through a double and back, and a
+// date read from storage would not be written back unchanged.
+constexpr double maxReferenceMSecs = 2'251'799'813'685'248.0; // 2^51
+
+bool isAbsent(const QJsonValue& value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+std::optional<QString> stringValue(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QUuid> uuidValue(const QJsonValue& value)
+{
+    const std::optional<QString> text = stringValue(value);
+    return text ? parseUuidText(*text) : std::nullopt;
+}
+
+// A JSON number without fraction that fits 64 bits; Qt keeps such numbers as integers when parsing.
+std::optional<qint64> integerValue(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const qint64 first = value.toInteger(0);
+    if (first == 0 && value.toInteger(1) != 0)
+        return std::nullopt;
+    return first;
+}
+
+template <typename Record>
+std::optional<QList<Record>> decodeList(const QByteArray& data, std::optional<Record> (*decode)(const QJsonValue&))
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    const QJsonArray array = document.array();
+    QList<Record> records;
+    records.reserve(array.size());
+    for (const QJsonValue& element : array) {
+        std::optional<Record> record = decode(element);
+        if (!record)
+            return std::nullopt;
+        records.append(std::move(*record));
+    }
+    return records;
+}
+
+template <typename Record>
+QByteArray encodeList(const QList<Record>& records, QJsonObject (*encode)(const Record&))
+{
+    QJsonArray array;
+    for (const Record& record : records)
+        array.append(encode(record));
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> parseUuidText(const QString& text)
+{
+    // QUuid::fromString also takes braces and other forms; the stored form is only the bare 8-4-4-4-12 text.
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool dashPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dashPlace ? text[i] != u'-' : !isHexDigit(text[i]))
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
+}
+
+double secondsSinceReferenceDate(const QDateTime& date)
+{
+    return double(date.toMSecsSinceEpoch() - referenceDateMSecs) / 1000.0;
+}
+
+QDateTime dateFromReferenceSeconds(double seconds)
+{
+    const double msecs = std::round(seconds * 1000.0);
+    if (!std::isfinite(msecs) || std::fabs(msecs) > maxReferenceMSecs)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(qint64(msecs) + referenceDateMSecs, Qt::UTC);
+}
+
+QJsonObject encodeTodo(const TodoItem& todo)
+{
+    QJsonObject object{
+        {QStringLiteral("id"), uuidText(todo.id)},
+        {QStringLiteral("title"), todo.title},
+        {QStringLiteral("status"), rawValue(todo.status)},
+        {QStringLiteral("order"), todo.order},
+    };
+    if (todo.completedAt)
+        object.insert(QStringLiteral("completedAt"), secondsSinceReferenceDate(*todo.completedAt));
+    return object;
+}
+
+std::optional<TodoItem> decodeTodo(const QJsonValue& json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.toObject();
+    TodoItem todo;
+
+    const std::optional<QUuid> id = uuidValue(object.value(QStringLiteral("id")));
+    const std::optional<QString> title = stringValue(object.value(QStringLiteral("title")));
+    if (!id || !title)
+        return std::nullopt;
+    todo.id = *id;
+    todo.title = *title;
+
+    // Every present key is checked, the legacy one too, even when "status" decides.
+    std::optional<TodoStatus> status;
+    const QJsonValue statusValue = object.value(QStringLiteral("status"));
+    if (!isAbsent(statusValue)) {
+        const std::optional<QString> raw = stringValue(statusValue);
+        status = raw ? todoStatusFromRawValue(*raw) : std::nullopt;
+        if (!status)
+            return std::nullopt;
+    }
+    bool legacyCompleted = false;
+    const QJsonValue legacyValue = object.value(QStringLiteral("isCompleted"));
+    if (!isAbsent(legacyValue)) {
+        if (!legacyValue.isBool())
+            return std::nullopt;
+        legacyCompleted = legacyValue.toBool();
+    }
+    todo.status = status.value_or(legacyCompleted ? TodoStatus::completed : TodoStatus::todo);
+
+    const QJsonValue completedValue = object.value(QStringLiteral("completedAt"));
+    if (!isAbsent(completedValue)) {
+        if (!completedValue.isDouble())
+            return std::nullopt;
+        const QDateTime date = dateFromReferenceSeconds(completedValue.toDouble());
+        if (!date.isValid())
+            return std::nullopt;
+        todo.completedAt = date;
+    }
+
+    const QJsonValue orderValue = object.value(QStringLiteral("order"));
+    if (!isAbsent(orderValue)) {
+        const std::optional<qint64> order = integerValue(orderValue);
+        if (!order)
+            return std::nullopt;
+        todo.order = *order;
+    }
+    return todo;
+}
+
+QJsonObject encodeGoal(const Goal& goal)
+{
+    QJsonArray todos;
+    for (const TodoItem& todo : goal.todos)
+        todos.append(encodeTodo(todo));
+    return QJsonObject{
+        {QStringLiteral("id"), uuidText(goal.id)},
+        {QStringLiteral("title"), goal.title},
+        {QStringLiteral("accent"), rawValue(goal.accent)},
+        {QStringLiteral("priority"), rawValue(goal.priority)},
+        {QStringLiteral("todos"), todos},
+    };
+}
+
+std::optional<Goal> decodeGoal(const QJsonValue& json)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.toObject();
+    Goal goal;
+
+    const std::optional<QUuid> id = uuidValue(object.value(QStringLiteral("id")));
+    const std::optional<QString> title = stringValue(object.value(QStringLiteral("title")));
+    const std::optional<QString> accentRaw = stringValue(object.value(QStringLiteral("accent")));
+    const std::optional<GoalAccent> accent = accentRaw ? goalAccentFromRawValue(*accentRaw) : std::nullopt;
+    if (!id || !title || !accent)
+        return std::nullopt;
+    goal.id = *id;
+    goal.title = *title;
+    goal.accent = *accent;
+
+    const QJsonValue priorityValue = object.value(QStringLiteral("priority"));
+    if (!isAbsent(priorityValue)) {
+        const std::optional<QString> raw = stringValue(priorityValue);
+        const std::optional<GoalPriority> priority = raw ? goalPriorityFromRawValue(*raw) : std::nullopt;
+        if (!priority)
+            return std::nullopt;
+        goal.priority = *priority;
+    }
+
+    const QJsonValue todosValue = object.value(QStringLiteral("todos"));
+    if (!isAbsent(todosValue)) {
+        if (!todosValue.isArray())
+            return std::nullopt;
+        const QJsonArray todos = todosValue.toArray();
+        goal.todos.reserve(todos.size());
+        for (const QJsonValue& element : todos) {
+            std::optional<TodoItem> todo = decodeTodo(element);
+            if (!todo)
+                return std::nullopt;
+            goal.todos.append(std::move(*todo));
+        }
+    }
+    return goal;
+}
+
+QByteArray encodeGoals(const QList<Goal>& goals)
+{
+    return encodeList(goals, &encodeGoal);
+}
+
+std::optional<QList<Goal>> decodeGoals(const QByteArray& data)
+{
+    return decodeList(data, &decodeGoal);
+}
+
+QByteArray encodeTodos(const QList<TodoItem>& todos)
+{
+    return encodeList(todos, &encodeTodo);
+}
+
+std::optional<QList<TodoItem>> decodeTodos(const QByteArray& data)
+{
+    return decodeList(data, &decodeTodo);
+}
+
+QByteArray encodeAssignments(const WindowAssignments& assignments)
+{
+    QJsonObject object;
+    for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
+        object.insert(it.key(), uuidText(it.value()));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<WindowAssignments> decodeAssignments(const QByteArray& data)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    WindowAssignments assignments;
+    assignments.reserve(object.size());
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const std::optional<QUuid> goalID = uuidValue(it.value());
+        if (!goalID)
+            return std::nullopt;
+        assignments.insert(it.key(), *goalID);
+    }
+    return assignments;
+}
+
+} // namespace tamso
