@@ -1,5 +1,7 @@
 #include "Store/WindowStore.h"
 
+#include "Store/WrappingIncrement.h"
+
 #include <algorithm>
 
 namespace tamso {
@@ -119,7 +121,7 @@ void WindowStore::publishTodoEditorGoalID(std::optional<QUuid> goalID)
 
 void WindowStore::raiseTodoEditorRequestID()
 {
-    ++m_todoEditorRequestID;
+    m_todoEditorRequestID = wrappingIncrement(m_todoEditorRequestID);
     emit todoEditorRequestIDChanged();
 }
 
