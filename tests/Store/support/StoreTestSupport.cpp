@@ -1,0 +1,84 @@
+#include "support/StoreTestSupport.h"
+
+#include "Model/StoredForm.h"
+
+namespace tamso::test {
+
+quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSpec& spec)
+{
+    fake.windowServer.addWindow(FakeWindowServer::entry(spec.number, spec.pid, spec.owner, spec.title, spec.bounds),
+                                spec.onScreen);
+    if (!fake.workspace.applications.contains(spec.pid))
+        fake.workspace.addApplication(spec.pid, ActivationPolicy::regular, spec.bundleIdentifier);
+    if (!spec.withElement)
+        return 0;
+    FakeAccessibility::Element element;
+    element.position = spec.bounds.topLeft();
+    element.size = spec.bounds.size();
+    element.minimized = spec.minimized;
+    element.title = spec.title;
+    element.document = spec.document;
+    return fake.accessibility.addElement(spec.pid, element);
+}
+
+void removeDiscoverableWindow(FakePlatform& fake, quint32 number)
+{
+    auto drop = [number](std::optional<QVariantList>& list) {
+        if (!list)
+            return;
+        list->removeIf([number](const QVariant& entry) {
+            return entry.toMap().value(WindowListKey::number).toUInt() == number;
+        });
+    };
+    drop(fake.windowServer.allWindows);
+    drop(fake.windowServer.onScreenWindows);
+}
+
+TodoItem makeTodo(const QString& title, qint64 order, TodoStatus status)
+{
+    TodoItem todo;
+    todo.id = QUuid::createUuid();
+    todo.title = title;
+    todo.status = status;
+    todo.order = order;
+    if (status == TodoStatus::completed)
+        todo.completedAt = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+    return todo;
+}
+
+Goal makeGoal(const QString& title, QList<TodoItem> todos, GoalPriority priority)
+{
+    Goal goal;
+    goal.id = QUuid::createUuid();
+    goal.title = title;
+    goal.priority = priority;
+    goal.todos = std::move(todos);
+    return goal;
+}
+
+void storeGoals(FakeDefaultsStore& defaults, const QList<Goal>& goals, const QString& key)
+{
+    defaults.values[key] = encodeGoals(goals);
+}
+
+void storeUnassignedTodos(FakeDefaultsStore& defaults, const QList<TodoItem>& todos)
+{
+    defaults.values[WindowStore::unassignedTodosKey] = encodeTodos(todos);
+}
+
+void storeAssignments(FakeDefaultsStore& defaults, const WindowAssignments& assignments, const QString& key)
+{
+    defaults.values[key] = encodeAssignments(assignments);
+}
+
+WindowStore& StoreFixture::createStore(bool startTimers)
+{
+    store.reset();
+    fake.defaults.writes.clear();
+    store = std::make_unique<WindowStore>(fake.platform(), startTimers);
+    loadWrites = fake.defaults.writes;
+    fake.defaults.writes.clear();
+    return *store;
+}
+
+} // namespace tamso::test
