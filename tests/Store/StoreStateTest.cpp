@@ -1,0 +1,416 @@
+#include "Model/StoredForm.h"
+#include "support/StoreTestSupport.h"
+
+#include <QSignalSpy>
+
+using namespace tamso;
+using namespace tamso::test;
+
+namespace {
+
+QList<QUuid> todoIDs(const WindowStore& store)
+{
+    QList<QUuid> ids;
+    for (const Goal& goal : store.goals())
+        for (const TodoItem& todo : goal.todos)
+            ids.append(todo.id);
+    for (const TodoItem& todo : store.unassignedTodos())
+        ids.append(todo.id);
+    return ids;
+}
+
+QList<QString> goalTitles(const QList<Goal>& goals)
+{
+    QList<QString> titles;
+    for (const Goal& goal : goals)
+        titles.append(goal.title);
+    return titles;
+}
+
+std::optional<QByteArray> dataAt(const FakeDefaultsStore& defaults, const QString& key)
+{
+    return defaults.data(key);
+}
+
+} // namespace
+
+class StoreLoadTest : public StoreFixture {};
+
+TEST_F(StoreLoadTest, FirstLaunchStartsEmptyAndCreatesTheListKeys)
+{
+    fake.accessibility.trusted = false;
+    fake.windowServer.screenCaptureAccess = true;
+    auto& s = createStore();
+
+    EXPECT_EQ(s.language(), AppLanguage::chinese);
+    EXPECT_TRUE(s.isAutoSortingGoals());
+    EXPECT_FALSE(s.isHidingGoalsWithoutOpenTodos());
+    EXPECT_FALSE(s.isAccessibilityTrusted());
+    EXPECT_TRUE(s.isScreenCaptureTrusted());
+    EXPECT_TRUE(s.goals().isEmpty());
+    EXPECT_TRUE(s.unassignedTodos().isEmpty());
+    EXPECT_FALSE(s.isObserving());
+    EXPECT_EQ(loadWrites, (QStringList{WindowStore::goalsKey, WindowStore::unassignedTodosKey}));
+    EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), QList<Goal>{});
+    EXPECT_EQ(decodeTodos(*dataAt(fake.defaults, WindowStore::unassignedTodosKey)), QList<TodoItem>{});
+    EXPECT_FALSE(fake.defaults.value(WindowStore::assignmentsKey));
+}
+
+TEST_F(StoreLoadTest, LegacyGoalsMoveToTheCurrentKeyAndAreIgnoredOnceItExists)
+{
+    const Goal legacy = makeGoal("Legacy", {makeTodo("a", 0)});
+    storeGoals(fake.defaults, {legacy}, WindowStore::legacyGoalsKey);
+    const QByteArray legacyBytes = *dataAt(fake.defaults, WindowStore::legacyGoalsKey);
+
+    createStore();
+    ASSERT_EQ(store->goals().size(), 1);
+    EXPECT_EQ(store->goals().first().id, legacy.id);
+    EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), store->goals());
+    EXPECT_EQ(dataAt(fake.defaults, WindowStore::legacyGoalsKey), legacyBytes);
+    EXPECT_FALSE(loadWrites.contains(WindowStore::legacyGoalsKey));
+
+    // Next launch: the current key wins even when the legacy one says otherwise.
+    storeGoals(fake.defaults, {makeGoal("Other")}, WindowStore::legacyGoalsKey);
+    createStore();
+    EXPECT_EQ(goalTitles(store->goals()), QList<QString>{"Legacy"});
+}
+
+TEST_F(StoreLoadTest, LegacyAssignmentsMoveUnchangedAndCurrentOnesWin)
+{
+    const QUuid goal = QUuid::createUuid();
+    const QByteArray legacyBytes = R"({"17":")" + uuidText(goal).toUtf8() + R"("})";
+    fake.defaults.values[WindowStore::legacyAssignmentsKey] = legacyBytes;
+    createStore();
+    EXPECT_EQ(dataAt(fake.defaults, WindowStore::assignmentsKey), legacyBytes);
+    EXPECT_EQ(store->assignments().value("17"), goal);
+
+    storeAssignments(fake.defaults, {{"9", goal}});
+    createStore();
+    EXPECT_EQ(store->assignments(), (WindowAssignments{{"9", goal}}));
+}
+
+TEST_F(StoreLoadTest, ListKeysHoldingTextCountAsAbsent)
+{
+    storeGoals(fake.defaults, {makeGoal("Legacy")}, WindowStore::legacyGoalsKey);
+    fake.defaults.values[WindowStore::goalsKey] = QStringLiteral("not data");
+    createStore();
+    EXPECT_EQ(goalTitles(store->goals()), QList<QString>{"Legacy"});
+}
+
+TEST_F(StoreLoadTest, StoredSettingsOfTheWrongKindFallBackToDefaults)
+{
+    struct Case {
+        std::optional<DefaultsValue> language;
+        std::optional<DefaultsValue> autoSort;
+        AppLanguage expectedLanguage;
+        bool expectedAutoSort;
+    };
+    const Case cases[] = {
+        {QString("fr"), false, AppLanguage::french, false},
+        {QString("de"), true, AppLanguage::german, true},
+        {QString("en-US"), QString("false"), AppLanguage::chinese, true},
+        {QString("EN"), 0.0, AppLanguage::chinese, true},
+        {3.0, std::nullopt, AppLanguage::chinese, true},
+        {QByteArray("en"), QByteArray("\x00", 1), AppLanguage::chinese, true},
+        {std::nullopt, false, AppLanguage::chinese, false},
+    };
+    for (const Case& c : cases) {
+        fake.defaults.values.clear();
+        if (c.language)
+            fake.defaults.values[WindowStore::languageKey] = *c.language;
+        if (c.autoSort)
+            fake.defaults.values[WindowStore::autoSortingGoalsKey] = *c.autoSort;
+        createStore();
+        EXPECT_EQ(store->language(), c.expectedLanguage) << int(c.expectedLanguage);
+        EXPECT_EQ(store->isAutoSortingGoals(), c.expectedAutoSort);
+        EXPECT_FALSE(loadWrites.contains(WindowStore::languageKey));
+        EXPECT_FALSE(loadWrites.contains(WindowStore::autoSortingGoalsKey));
+    }
+}
+
+TEST_F(StoreLoadTest, UnreadableListsAreKeptAsideBeforeTheyAreReplaced)
+{
+    struct Case {
+        QString key;
+        QString keptKey;
+    };
+    const Case cases[] = {
+        {WindowStore::goalsKey, "tamso.goals.unreadable"},
+        {WindowStore::unassignedTodosKey, "tamso.unassignedTodos.unreadable"},
+        {WindowStore::assignmentsKey, "tamso.windowAssignments.unreadable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        fake.defaults.values.clear();
+        const QByteArray first = R"([{"id":"from a newer version"}])";
+        fake.defaults.values[c.key] = first;
+        createStore();
+        EXPECT_EQ(dataAt(fake.defaults, c.keptKey), first);
+        EXPECT_TRUE(store->goals().isEmpty());
+        EXPECT_TRUE(store->unassignedTodos().isEmpty());
+        EXPECT_TRUE(store->assignments().isEmpty());
+
+        // The same value again is not kept twice; a different one never overwrites the first.
+        fake.defaults.values[c.key] = first;
+        createStore();
+        EXPECT_FALSE(fake.defaults.value(c.keptKey + ".2"));
+        const QByteArray second = "{not json";
+        fake.defaults.values[c.key] = second;
+        createStore();
+        EXPECT_EQ(dataAt(fake.defaults, c.keptKey), first);
+        EXPECT_EQ(dataAt(fake.defaults, c.keptKey + ".2"), second);
+    }
+}
+
+TEST_F(StoreLoadTest, UnreadableAssignmentsAreNotWrittenAtLoad)
+{
+    fake.defaults.values[WindowStore::assignmentsKey] = QByteArray("[1,2]");
+    storeAssignments(fake.defaults, {{"5", QUuid::createUuid()}}, WindowStore::legacyAssignmentsKey);
+    createStore();
+    EXPECT_TRUE(store->assignments().isEmpty());
+    EXPECT_EQ(dataAt(fake.defaults, WindowStore::assignmentsKey), QByteArray("[1,2]"));
+}
+
+TEST_F(StoreLoadTest, DuplicateTodoIdentifiersGetFreshOnesForLaterOccurrences)
+{
+    const TodoItem x = makeTodo("x", 0);
+    const TodoItem y = makeTodo("y", 1);
+    TodoItem xAgain = makeTodo("x again", 2);
+    xAgain.id = x.id;
+    TodoItem yAgain = makeTodo("y again", 3);
+    yAgain.id = y.id;
+    const Goal first = makeGoal("First", {x, y}, GoalPriority::p0);
+    const Goal second = makeGoal("Second", {xAgain}, GoalPriority::p1);
+    storeGoals(fake.defaults, {first, second});
+    storeUnassignedTodos(fake.defaults, {yAgain});
+
+    createStore();
+    const QList<QUuid> ids = todoIDs(*store);
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(QSet<QUuid>(ids.begin(), ids.end()).size(), 4);
+    EXPECT_EQ(store->goals().at(0).todos.at(0).id, x.id);
+    EXPECT_EQ(store->goals().at(0).todos.at(1).id, y.id);
+    EXPECT_EQ(store->goals().at(1).todos.at(0).title, "x again");
+    EXPECT_EQ(store->unassignedTodos().at(0).title, "y again");
+
+    QList<qint64> orders;
+    for (const Goal& goal : store->goals())
+        for (const TodoItem& todo : goal.todos)
+            orders.append(todo.order);
+    orders.append(store->unassignedTodos().at(0).order);
+    EXPECT_EQ(orders, (QList<qint64>{0, 1, 2, 3}));
+    // The repaired identifiers are what the next launch reads.
+    EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), store->goals());
+}
+
+TEST_F(StoreLoadTest, TrustFlagsAreAskedOnceAndTimersStartOnlyWhenAsked)
+{
+    fake.accessibility.trusted = true;
+    fake.windowServer.screenCaptureAccess = false;
+    createStore(false);
+    EXPECT_TRUE(store->isAccessibilityTrusted());
+    EXPECT_FALSE(store->isScreenCaptureTrusted());
+    EXPECT_EQ(fake.scheduler.activeRepeatingTimers(), 0);
+
+    createStore(true);
+    EXPECT_TRUE(store->isObserving());
+    EXPECT_EQ(fake.scheduler.activeRepeatingTimers(), 2);
+    store.reset();
+    EXPECT_EQ(fake.scheduler.activeRepeatingTimers(), 0);
+}
+
+class StoreSettingsTest : public StoreFixture {};
+
+TEST_F(StoreSettingsTest, SetLanguageWritesOnlyTheCodeAndOnlyOnChange)
+{
+    auto& s = createStore();
+    QSignalSpy spy(&s, &WindowStore::languageChanged);
+
+    s.setLanguage(AppLanguage::chinese);
+    EXPECT_EQ(spy.count(), 0);
+    EXPECT_TRUE(fake.defaults.writes.isEmpty());
+
+    s.setLanguage(AppLanguage::korean);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(s.language(), AppLanguage::korean);
+    EXPECT_EQ(fake.defaults.writes, QStringList{WindowStore::languageKey});
+    EXPECT_EQ(fake.defaults.text(WindowStore::languageKey), QString("ko"));
+    EXPECT_EQ(s.copy().language(), AppLanguage::korean);
+}
+
+TEST_F(StoreSettingsTest, SetAutoSortingGoalsSortsWhenTurnedOnAndAlwaysSaves)
+{
+    fake.defaults.values[WindowStore::autoSortingGoalsKey] = false;
+    storeGoals(fake.defaults, {makeGoal("Low", {}, GoalPriority::p3), makeGoal("High", {}, GoalPriority::p0)});
+    auto& s = createStore();
+    ASSERT_EQ(goalTitles(s.goals()), (QList<QString>{"Low", "High"}));
+    QSignalSpy sortSpy(&s, &WindowStore::isAutoSortingGoalsChanged);
+    QSignalSpy goalsSpy(&s, &WindowStore::goalsChanged);
+
+    s.setAutoSortingGoals(false);
+    EXPECT_EQ(sortSpy.count(), 0);
+    EXPECT_TRUE(fake.defaults.writes.isEmpty());
+
+    s.setAutoSortingGoals(true);
+    EXPECT_EQ(sortSpy.count(), 1);
+    EXPECT_GE(goalsSpy.count(), 1);
+    EXPECT_EQ(goalTitles(s.goals()), (QList<QString>{"High", "Low"}));
+    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey,
+                                                 WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
+    EXPECT_EQ(fake.defaults.boolean(WindowStore::autoSortingGoalsKey), true);
+
+    fake.defaults.writes.clear();
+    s.setAutoSortingGoals(false);
+    EXPECT_EQ(goalTitles(s.goals()), (QList<QString>{"High", "Low"}));
+    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey,
+                                                 WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
+    EXPECT_EQ(fake.defaults.boolean(WindowStore::autoSortingGoalsKey), false);
+}
+
+TEST_F(StoreSettingsTest, SearchTextPublishesEveryCallTrustFlagsOnlyOnChange)
+{
+    fake.accessibility.trusted = false;
+    fake.windowServer.screenCaptureAccess = false;
+    auto& s = createStore();
+    QSignalSpy searchSpy(&s, &WindowStore::searchTextChanged);
+    QSignalSpy axSpy(&s, &WindowStore::isAccessibilityTrustedChanged);
+    QSignalSpy captureSpy(&s, &WindowStore::isScreenCaptureTrustedChanged);
+
+    s.setSearchText("term");
+    s.setSearchText("term");
+    EXPECT_EQ(searchSpy.count(), 2);
+    EXPECT_EQ(s.searchText(), "term");
+
+    s.setAccessibilityTrusted(false);
+    s.setScreenCaptureTrusted(false);
+    EXPECT_EQ(axSpy.count() + captureSpy.count(), 0);
+    s.setAccessibilityTrusted(true);
+    s.setScreenCaptureTrusted(true);
+    EXPECT_EQ(axSpy.count(), 1);
+    EXPECT_EQ(captureSpy.count(), 1);
+    EXPECT_TRUE(s.isAccessibilityTrusted());
+    EXPECT_TRUE(s.isScreenCaptureTrusted());
+    EXPECT_TRUE(fake.defaults.writes.isEmpty());
+}
+
+TEST_F(StoreSettingsTest, GridColumnCountIsAtLeastOne)
+{
+    auto& s = createStore();
+    for (const auto& [given, expected] : {std::pair<qint64, qint64>{4, 4}, {1, 1}, {0, 1}, {-7, 1}}) {
+        s.setTargetGridColumnCount(given);
+        EXPECT_EQ(s.targetGridColumnCount(), expected) << given;
+    }
+}
+
+TEST_F(StoreSettingsTest, FailedWritesKeepTheStateAndTheNextSaveWritesAgain)
+{
+    storeGoals(fake.defaults, {makeGoal("B", {}, GoalPriority::p3), makeGoal("A", {}, GoalPriority::p0)});
+    fake.defaults.failWrites = true;
+    auto& s = createStore();
+    ASSERT_EQ(s.goals().size(), 2);
+
+    s.setAutoSortingGoals(false);
+    EXPECT_FALSE(s.isAutoSortingGoals());
+    s.setLanguage(AppLanguage::english);
+    EXPECT_EQ(s.language(), AppLanguage::english);
+
+    fake.defaults.failWrites = false;
+    fake.defaults.writes.clear();
+    s.setAutoSortingGoals(true);
+    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey,
+                                                 WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
+    EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), s.goals());
+}
+
+// --- legacy Terminal assignments
+
+class StoreMigrationTest : public StoreFixture {
+protected:
+    static constexpr qint32 terminalPID = 300;
+
+    void SetUp() override
+    {
+        goal = makeGoal("Shell");
+        storeGoals(fake.defaults, {goal});
+    }
+
+    void addTerminalWindow(quint32 number, qint32 pid = terminalPID)
+    {
+        addDiscoverableWindow(fake, {.number = number, .pid = pid, .owner = "XTerm", .title = "shell",
+                                     .bundleIdentifier = fake.workspace.terminalIdentifier});
+    }
+
+    std::optional<QUuid> goalOf(quint32 number) const
+    {
+        for (const WindowItem& window : store->windows())
+            if (window.id == number)
+                return window.goalID;
+        return std::nullopt;
+    }
+
+    Goal goal;
+};
+
+TEST_F(StoreMigrationTest, TerminalWindowsOfTheProcessTakeTheLegacyGoalAndItIsSavedOnce)
+{
+    storeAssignments(fake.defaults, {{"terminal:300", goal.id}});
+    addTerminalWindow(1);
+    addTerminalWindow(2);
+    createStore();
+
+    store->refresh();
+    EXPECT_EQ(goalOf(1), goal.id);
+    EXPECT_EQ(goalOf(2), goal.id);
+    EXPECT_EQ(store->assignments(), (WindowAssignments{{"1", goal.id}, {"2", goal.id}}));
+    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::goalsKey, WindowStore::unassignedTodosKey,
+                                                 WindowStore::assignmentsKey}));
+    EXPECT_EQ(decodeAssignments(*dataAt(fake.defaults, WindowStore::assignmentsKey)), store->assignments());
+
+    // Nothing left to migrate: a second discovery saves nothing.
+    fake.defaults.writes.clear();
+    store->refresh();
+    EXPECT_TRUE(fake.defaults.writes.isEmpty());
+}
+
+TEST_F(StoreMigrationTest, EntriesThatMustNotMigrateStayAndNothingIsSaved)
+{
+    const QUuid deletedGoal = QUuid::createUuid();
+    const QUuid otherGoal = makeGoal("x").id;
+    struct Case {
+        const char* name;
+        WindowAssignments assignments;
+        std::function<void()> addWindows;
+        std::optional<QUuid> expectedGoal; // of window 1
+    };
+    const Case cases[] = {
+        {"legacy entry of a deleted goal", {{"terminal:300", deletedGoal}},
+         [this] { addTerminalWindow(1); }, std::nullopt},
+        {"window with an entry of its own", {{"terminal:300", goal.id}, {"1", otherGoal}},
+         [this] { addTerminalWindow(1); }, std::nullopt},
+        {"another application under the same process number", {{"terminal:300", goal.id}},
+         [this] {
+             addDiscoverableWindow(fake, {.number = 1, .pid = terminalPID, .bundleIdentifier = "org.editor"});
+         },
+         std::nullopt},
+        {"window without an identifier", {{"terminal:300", goal.id}},
+         [this] { addDiscoverableWindow(fake, {.number = 1, .pid = terminalPID}); },
+         std::nullopt},
+        {"terminal of another process", {{"terminal:300", goal.id}},
+         [this] { addTerminalWindow(1, 301); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.reset();
+        fake.windowServer.allWindows = QVariantList{};
+        fake.windowServer.onScreenWindows = QVariantList{};
+        fake.workspace.applications.clear();
+        storeAssignments(fake.defaults, c.assignments);
+        c.addWindows();
+        createStore();
+
+        store->refresh();
+        EXPECT_EQ(goalOf(1), c.expectedGoal);
+        EXPECT_EQ(store->assignments(), c.assignments);
+        EXPECT_TRUE(fake.defaults.writes.isEmpty());
+    }
+}
