@@ -1,0 +1,284 @@
+#include "Platform/Qt/QtDefaultsStore.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace tamso {
+
+namespace {
+
+constexpr int fileFormatVersion = 1;
+
+const QString formatMember = QStringLiteral("format");
+const QString valuesMember = QStringLiteral("values");
+const QString typeMember = QStringLiteral("type");
+const QString valueMember = QStringLiteral("value");
+const QString dataType = QStringLiteral("data");
+const QString textType = QStringLiteral("text");
+const QString boolType = QStringLiteral("bool");
+const QString numberType = QStringLiteral("number");
+
+// QSettings treats '/' as a group separator and folds repeated or outer slashes, so keys are
+// percent-encoded on their way into QSettings. The file itself holds the keys as given.
+QString settingsKey(const QString& key)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(key));
+}
+
+QString storeKey(const QString& settingsKey)
+{
+    return QUrl::fromPercentEncoding(settingsKey.toLatin1());
+}
+
+// JSON has no NaN or infinity; they are written as text in a number entry.
+QJsonValue encodeNumber(double number)
+{
+    if (std::isnan(number))
+        return QStringLiteral("nan");
+    if (std::isinf(number))
+        return number > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    return number;
+}
+
+std::optional<double> decodeNumber(const QJsonValue& json)
+{
+    if (json.isDouble())
+        return json.toDouble();
+    const QString text = json.toString();
+    if (text == QLatin1String("nan"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (text == QLatin1String("inf"))
+        return std::numeric_limits<double>::infinity();
+    if (text == QLatin1String("-inf"))
+        return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
+}
+
+// An entry of the file as a QVariant of the matching type. An entry that cannot be read comes
+// back as its raw JSON (a QJsonValue variant), so the store can tell it apart and keep it aside.
+QVariant decodeEntry(const QJsonValue& entry)
+{
+    const QJsonObject object = entry.toObject();
+    const QString type = object.value(typeMember).toString();
+    const QJsonValue value = object.value(valueMember);
+    if (type == dataType && value.isString()) {
+        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            return QVariant(*decoded);
+    } else if (type == textType && value.isString()) {
+        return QVariant(value.toString());
+    } else if (type == boolType && value.isBool()) {
+        return QVariant(value.toBool());
+    } else if (type == numberType) {
+        if (auto number = decodeNumber(value))
+            return QVariant(*number);
+    }
+    return QVariant::fromValue(entry);
+}
+
+std::optional<QJsonObject> encodeEntry(const QVariant& value)
+{
+    auto entry = [](const QString& type, const QJsonValue& json) {
+        return QJsonObject{{typeMember, type}, {valueMember, json}};
+    };
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+        return entry(dataType, QString::fromLatin1(value.toByteArray().toBase64()));
+    case QMetaType::QString:
+        return entry(textType, value.toString());
+    case QMetaType::Bool:
+        return entry(boolType, value.toBool());
+    case QMetaType::Double:
+        return entry(numberType, encodeNumber(value.toDouble()));
+    case QMetaType::QJsonValue:
+        // Only reached if an unreadable entry is ever written back: keep it as it was.
+        return value.toJsonValue().toObject();
+    default:
+        return std::nullopt;
+    }
+}
+
+bool readJsonSettings(QIODevice& device, QSettings::SettingsMap& map)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(device.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject root = document.object();
+    // A file of a newer format is not ours to interpret.
+    if (root.value(formatMember).toDouble(-1) != fileFormatVersion)
+        return false;
+    const QJsonValue values = root.value(valuesMember);
+    if (!values.isObject())
+        return false;
+    const QJsonObject entries = values.toObject();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        map.insert(settingsKey(it.key()), decodeEntry(it.value()));
+    return true;
+}
+
+bool writeJsonSettings(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QJsonObject values;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        auto entry = encodeEntry(it.value());
+        if (!entry)
+            return false;
+        values.insert(storeKey(it.key()), *entry);
+    }
+    const QJsonObject root{{formatMember, fileFormatVersion}, {valuesMember, values}};
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return device.write(bytes) == bytes.size();
+}
+
+QVariant toVariant(const DefaultsValue& value)
+{
+    return std::visit([](const auto& v) { return QVariant::fromValue(v); }, value);
+}
+
+std::optional<DefaultsValue> fromVariant(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+        return value.toByteArray();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A fresh QSettings for every read and write: a QSettings keeps the first error it met for its
+// whole life, so only a new one tells whether this write succeeded.
+std::unique_ptr<QSettings> openSettings(const QString& path)
+{
+    auto settings = std::make_unique<QSettings>(path, QtDefaultsStore::format());
+    settings->setAtomicSyncRequired(true);
+    return settings;
+}
+
+bool hasUnreadableEntries(const QSettings& settings)
+{
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys) {
+        if (!fromVariant(settings.value(key)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QSettings::Format QtDefaultsStore::format()
+{
+    static const QSettings::Format registered =
+        QSettings::registerFormat(QStringLiteral("json"), readJsonSettings, writeJsonSettings, Qt::CaseSensitive);
+    return registered;
+}
+
+QtDefaultsStore::QtDefaultsStore()
+    : QtDefaultsStore(QSettings(format(), QSettings::UserScope, QStringLiteral("Tamso"), QStringLiteral("Tamso")).fileName())
+{
+}
+
+QtDefaultsStore::QtDefaultsStore(const QString& filePath)
+    : m_filePath(QFileInfo(filePath).absoluteFilePath())
+{
+    load();
+}
+
+void QtDefaultsStore::load()
+{
+    auto settings = openSettings(m_filePath);
+    if (settings->status() != QSettings::NoError)
+        return; // start empty; the file is dealt with before the first write replaces it
+    const QStringList keys = settings->allKeys();
+    for (const QString& key : keys) {
+        if (auto value = fromVariant(settings->value(key)))
+            m_values.insert_or_assign(storeKey(key), *value);
+    }
+}
+
+std::optional<DefaultsValue> QtDefaultsStore::value(const QString& key) const
+{
+    auto it = m_values.find(key);
+    if (it == m_values.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool QtDefaultsStore::setValue(const QString& key, const DefaultsValue& value)
+{
+    if (key.isEmpty())
+        return false; // QSettings has no empty key
+    m_values.insert_or_assign(key, value);
+    return persist();
+}
+
+bool QtDefaultsStore::remove(const QString& key)
+{
+    const bool removed = m_values.erase(key) > 0;
+    if (!removed && !m_unsaved)
+        return true;
+    return persist();
+}
+
+bool QtDefaultsStore::keepAside(bool parseable)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString base = m_filePath + QStringLiteral(".unreadable-") + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    // A file that does not parse gives us nothing to keep at its place, and a QSettings that
+    // read it reports the error for good: move it. One that parses still holds readable
+    // values, which stay in place if the write fails: copy it.
+    if (parseable)
+        return QFile::copy(m_filePath, target);
+    return QFile::rename(m_filePath, target);
+}
+
+bool QtDefaultsStore::persist()
+{
+    auto settings = openSettings(m_filePath);
+    const bool parseFailed = settings->status() == QSettings::FormatError;
+    const bool unreadableEntries = !parseFailed && !m_copiedAside && hasUnreadableEntries(*settings);
+    if (parseFailed || unreadableEntries) {
+        settings.reset();
+        if (!QFileInfo(m_filePath).isFile() || !keepAside(!parseFailed)) {
+            m_unsaved = true;
+            return false;
+        }
+        m_copiedAside = unreadableEntries;
+        settings = openSettings(m_filePath);
+        if (settings->status() != QSettings::NoError) {
+            m_unsaved = true;
+            return false;
+        }
+    }
+
+    settings->clear();
+    for (const auto& [key, value] : m_values)
+        settings->setValue(settingsKey(key), toVariant(value));
+    settings->sync();
+    m_unsaved = settings->status() != QSettings::NoError;
+    if (!m_unsaved)
+        m_copiedAside = false;
+    return !m_unsaved;
+}
+
+} // namespace tamso
