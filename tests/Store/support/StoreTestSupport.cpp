@@ -34,6 +34,15 @@ void removeDiscoverableWindow(FakePlatform& fake, quint32 number)
     drop(fake.windowServer.onScreenWindows);
 }
 
+QList<quint32> windowNumbers(const QList<WindowItem>& windows)
+{
+    QList<quint32> numbers;
+    numbers.reserve(windows.size());
+    for (const WindowItem& window : windows)
+        numbers.append(window.id);
+    return numbers;
+}
+
 TodoItem makeTodo(const QString& title, qint64 order, TodoStatus status)
 {
     TodoItem todo;

@@ -38,6 +38,9 @@ quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSpec& spec);
 // Removes the window's entries from both window lists.
 void removeDiscoverableWindow(FakePlatform& fake, quint32 number);
 
+// The window numbers of a list, in its order.
+QList<quint32> windowNumbers(const QList<WindowItem>& windows);
+
 TodoItem makeTodo(const QString& title, qint64 order = 0, TodoStatus status = TodoStatus::todo);
 Goal makeGoal(const QString& title, QList<TodoItem> todos = {}, GoalPriority priority = GoalPriority::p2);
 
