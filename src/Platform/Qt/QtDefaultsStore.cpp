@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace tamso {
 
@@ -162,23 +161,34 @@ std::optional<DefaultsValue> fromVariant(const QVariant& value)
     }
 }
 
-// A fresh QSettings for every read and write: a QSettings keeps the first error it met for its
-// whole life, so only a new one tells whether this write succeeded.
-std::unique_ptr<QSettings> openSettings(const QString& path)
-{
-    auto settings = std::make_unique<QSettings>(path, QtDefaultsStore::format());
-    settings->setAtomicSyncRequired(true);
-    return settings;
-}
+// What the file holds now, read straight from disk: QSettings shares one cache per file within
+// the process (pending changes of other instances included) and skips re-reading a file that
+// looks unchanged, so it cannot say what is really there.
+struct FileContents {
+    enum class State { absent, cannotOpen, unparseable, parsed };
+    State state = State::absent;
+    QSettings::SettingsMap entries;
+    bool hasUnreadableEntries = false;
+};
 
-bool hasUnreadableEntries(const QSettings& settings)
+FileContents readFileContents(const QString& path)
 {
-    const QStringList keys = settings.allKeys();
-    for (const QString& key : keys) {
-        if (!fromVariant(settings.value(key)))
-            return true;
+    FileContents contents;
+    QFile file(path);
+    if (!file.exists())
+        return contents;
+    if (!file.open(QIODevice::ReadOnly)) {
+        contents.state = FileContents::State::cannotOpen;
+        return contents;
     }
-    return false;
+    // An empty file holds nothing to lose; QSettings reads it as empty too.
+    if (file.size() == 0 || readJsonSettings(file, contents.entries))
+        contents.state = FileContents::State::parsed;
+    else
+        contents.state = FileContents::State::unparseable;
+    for (const QVariant& value : std::as_const(contents.entries))
+        contents.hasUnreadableEntries = contents.hasUnreadableEntries || !fromVariant(value);
+    return contents;
 }
 
 } // namespace
@@ -203,13 +213,12 @@ QtDefaultsStore::QtDefaultsStore(const QString& filePath)
 
 void QtDefaultsStore::load()
 {
-    auto settings = openSettings(m_filePath);
-    if (settings->status() != QSettings::NoError)
-        return; // start empty; the file is dealt with before the first write replaces it
-    const QStringList keys = settings->allKeys();
-    for (const QString& key : keys) {
-        if (auto value = fromVariant(settings->value(key)))
-            m_values.insert_or_assign(storeKey(key), *value);
+    // A file that cannot be read leaves the store empty; it is dealt with before the first
+    // write replaces it.
+    const FileContents contents = readFileContents(m_filePath);
+    for (auto it = contents.entries.begin(); it != contents.entries.end(); ++it) {
+        if (auto value = fromVariant(it.value()))
+            m_values.insert_or_assign(storeKey(it.key()), *value);
     }
 }
 
@@ -254,28 +263,26 @@ bool QtDefaultsStore::keepAside(bool parseable)
 
 bool QtDefaultsStore::persist()
 {
-    auto settings = openSettings(m_filePath);
-    const bool parseFailed = settings->status() == QSettings::FormatError;
-    const bool unreadableEntries = !parseFailed && !m_copiedAside && hasUnreadableEntries(*settings);
-    if (parseFailed || unreadableEntries) {
-        settings.reset();
-        if (!QFileInfo(m_filePath).isFile() || !keepAside(!parseFailed)) {
-            m_unsaved = true;
-            return false;
-        }
-        m_copiedAside = unreadableEntries;
-        settings = openSettings(m_filePath);
-        if (settings->status() != QSettings::NoError) {
-            m_unsaved = true;
-            return false;
-        }
+    const FileContents contents = readFileContents(m_filePath);
+    const bool unparseable = contents.state == FileContents::State::unparseable;
+    const bool copyAside = contents.hasUnreadableEntries && !m_copiedAside;
+    if ((unparseable || copyAside) && !keepAside(!unparseable)) {
+        m_unsaved = true;
+        return false;
     }
+    m_copiedAside = m_copiedAside || copyAside;
 
-    settings->clear();
+    // A fresh QSettings each time: one keeps the first error it met for its whole life, so only
+    // a new one tells whether this write succeeded. It writes through QSaveFile (a temporary
+    // file in the same folder, fdatasync, rename); atomic sync is required, so a folder that
+    // takes no new file fails the write instead of overwriting the file in place.
+    QSettings settings(m_filePath, format());
+    settings.setAtomicSyncRequired(true);
+    settings.clear();
     for (const auto& [key, value] : m_values)
-        settings->setValue(settingsKey(key), toVariant(value));
-    settings->sync();
-    m_unsaved = settings->status() != QSettings::NoError;
+        settings.setValue(settingsKey(key), toVariant(value));
+    settings.sync();
+    m_unsaved = settings.status() != QSettings::NoError;
     if (!m_unsaved)
         m_copiedAside = false;
     return !m_unsaved;
