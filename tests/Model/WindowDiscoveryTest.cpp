@@ -210,6 +210,7 @@ TEST_F(WindowDiscoveryTest, AmbiguousTitlesFallBackToTheOneFrameMatch)
     windowServer.addWindow(entry(1, QStringLiteral("Report")));
     addElement(QRectF(500, 500, 800, 600), QStringLiteral("Report 1"), false, QStringLiteral("/far"));
     addElement(QRectF(10, 20, 800, 600), QStringLiteral("Report 2"), false, QStringLiteral("/near"));
+    addElement(QRectF(500, 500, 800, 600), QStringLiteral("Report 3"), false, QStringLiteral("/far"));
 
     const QList<WindowItem> windows = discover();
     ASSERT_EQ(windows.size(), 1);
