@@ -1,0 +1,222 @@
+// The store's everyday operations on a large board: 100 goals of 30 todos, 500 unassigned todos
+// and 200 windows of which half have previews.
+
+#include "Model/StoredForm.h"
+#include "Platform/Fake/FakePlatform.h"
+#include "Store/WindowStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <memory>
+
+using namespace tamso;
+
+namespace {
+
+constexpr int goalCount = 100;
+constexpr int todosPerGoal = 30;
+constexpr int unassignedCount = 500;
+constexpr quint32 windowCount = 200;
+constexpr int processCount = 20;
+
+struct LargeBoard {
+    FakePlatform fake;
+    std::unique_ptr<WindowStore> store;
+
+    LargeBoard()
+    {
+        qint64 order = 0;
+        QList<Goal> goals;
+        for (int g = 0; g < goalCount; ++g) {
+            Goal goal;
+            goal.id = QUuid::createUuid();
+            goal.title = QStringLiteral("Goal %1").arg(g);
+            goal.priority = allGoalPriorities[g % 4];
+            for (int t = 0; t < todosPerGoal; ++t) {
+                TodoItem todo;
+                todo.id = QUuid::createUuid();
+                todo.title = QStringLiteral("Todo %1 of goal %2").arg(t).arg(g);
+                todo.status = allTodoStatuses[t % 3];
+                if (todo.status == TodoStatus::completed)
+                    todo.completedAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC).addSecs(t);
+                todo.order = order++;
+                goal.todos.append(todo);
+            }
+            goals.append(goal);
+        }
+        QList<TodoItem> unassigned;
+        for (int t = 0; t < unassignedCount; ++t) {
+            TodoItem todo;
+            todo.id = QUuid::createUuid();
+            todo.title = QStringLiteral("Loose todo %1").arg(t);
+            todo.order = order++;
+            unassigned.append(todo);
+        }
+        fake.defaults.values[WindowStore::goalsKey] = encodeGoals(goals);
+        fake.defaults.values[WindowStore::unassignedTodosKey] = encodeTodos(unassigned);
+
+        WindowAssignments assignments;
+        for (quint32 n = 1; n <= windowCount; ++n) {
+            const qint32 pid = 1000 + qint32(n % processCount);
+            const QRectF bounds(n * 3, n * 2, 800 + n, 600);
+            const QString title = QStringLiteral("Window %1 — document").arg(n);
+            const QVariantMap entry = FakeWindowServer::entry(n, pid, QStringLiteral("App %1").arg(pid), title, bounds);
+            fake.windowServer.addWindow(entry, n % 7 != 0);
+            if (!fake.workspace.applications.contains(pid))
+                fake.workspace.addApplication(pid, ActivationPolicy::regular, QStringLiteral("org.app%1").arg(pid));
+            fake.accessibility.addElement(pid, {bounds.topLeft(), bounds.size(), false, title, {}});
+            if (n % 2 == 0) {
+                QImage image(64, 40, QImage::Format_ARGB32);
+                image.fill(Qt::darkGray);
+                fake.windowServer.images.insert(n, image);
+            }
+            if (n % 3 == 0)
+                assignments.insert(QString::number(n), goals.at(int(n) % goalCount).id);
+        }
+        fake.defaults.values[WindowStore::assignmentsKey] = encodeAssignments(assignments);
+
+        store = std::make_unique<WindowStore>(fake.platform(), false);
+        store->refresh();
+        for (quint32 i = 0; i < windowCount; ++i) {
+            store->refreshPreviews(fake.scheduler.now());
+            fake.executor.runAll();
+        }
+    }
+
+    const Goal& middleGoal() const { return store->goals().at(goalCount / 2); }
+
+    static LargeBoard& shared()
+    {
+        static LargeBoard board;
+        return board;
+    }
+};
+
+void BM_addTodo(benchmark::State& state)
+{
+    LargeBoard& board = LargeBoard::shared();
+    WindowStore& store = *board.store;
+    const QUuid goalID = board.middleGoal().id;
+    for (auto _ : state) {
+        store.addTodo(QStringLiteral("Write the report"), goalID);
+        state.PauseTiming();
+        for (const Goal& goal : store.goals()) {
+            if (goal.id == goalID) {
+                store.deleteTodo(goal.todos.last().id, goalID);
+                break;
+            }
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_addTodo)->Unit(benchmark::kMicrosecond);
+
+void BM_toggleTodo(benchmark::State& state)
+{
+    LargeBoard& board = LargeBoard::shared();
+    WindowStore& store = *board.store;
+    const QUuid goalID = board.middleGoal().id;
+    const QUuid todoID = board.middleGoal().todos.at(todosPerGoal / 2).id;
+    for (auto _ : state)
+        store.toggleTodo(todoID, goalID);
+}
+BENCHMARK(BM_toggleTodo)->Unit(benchmark::kMicrosecond);
+
+void BM_moveTodoBefore(benchmark::State& state)
+{
+    LargeBoard& board = LargeBoard::shared();
+    WindowStore& store = *board.store;
+    // Back and forth between the first goal and the unassigned todos.
+    const QUuid moving = board.middleGoal().todos.at(3).id;
+    const QUuid inFirstGoal = store.goals().first().todos.first().id;
+    const QUuid inUnassigned = store.unassignedTodos().at(unassignedCount / 2).id;
+    bool toUnassigned = true;
+    for (auto _ : state) {
+        store.moveTodo(moving, toUnassigned ? inUnassigned : inFirstGoal);
+        toUnassigned = !toUnassigned;
+    }
+}
+BENCHMARK(BM_moveTodoBefore)->Unit(benchmark::kMicrosecond);
+
+void BM_mergeUnchangedDiscovery(benchmark::State& state)
+{
+    WindowStore& store = *LargeBoard::shared().store;
+    for (auto _ : state)
+        store.refresh();
+}
+BENCHMARK(BM_mergeUnchangedDiscovery)->Unit(benchmark::kMicrosecond);
+
+void BM_mergeChangedDiscovery(benchmark::State& state)
+{
+    LargeBoard& board = LargeBoard::shared();
+    WindowStore& store = *board.store;
+    // One window's title changes on every discovery.
+    QVariantMap entry = board.fake.windowServer.allWindows->at(10).toMap();
+    const QString title = entry.value(WindowListKey::name).toString();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        entry.insert(WindowListKey::name, title + QString::number(++round % 2));
+        (*board.fake.windowServer.allWindows)[10] = entry;
+        state.ResumeTiming();
+        store.refresh();
+    }
+}
+BENCHMARK(BM_mergeChangedDiscovery)->Unit(benchmark::kMicrosecond);
+
+void BM_windowsForColumn(benchmark::State& state)
+{
+    LargeBoard& board = LargeBoard::shared();
+    WindowStore& store = *board.store;
+    const bool searching = state.range(0) != 0;
+    store.setSearchText(searching ? QStringLiteral(" window 1 ") : QString());
+    const std::optional<QUuid> goalID = state.range(1) != 0 ? std::optional<QUuid>(store.goals().at(3).id) : std::nullopt;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.windows(goalID));
+    state.SetLabel(std::string(goalID ? "goal" : "unsorted") + (searching ? ", search" : ""));
+    store.setSearchText(QString());
+}
+BENCHMARK(BM_windowsForColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+void BM_save(benchmark::State& state)
+{
+    LargeBoard& board = LargeBoard::shared();
+    WindowStore& store = *board.store;
+    // Assigning a window to the goal it already has changes nothing but still saves in full.
+    const WindowItem window = store.windows().at(3);
+    for (auto _ : state)
+        store.assign(window.id, window.goalID);
+    qint64 bytes = 0;
+    for (const QString& key : {WindowStore::goalsKey, WindowStore::unassignedTodosKey, WindowStore::assignmentsKey})
+        bytes += board.fake.defaults.data(key).value_or(QByteArray()).size();
+    state.counters["bytesWritten"] = double(bytes);
+}
+BENCHMARK(BM_save)->Unit(benchmark::kMicrosecond);
+
+// The encoding that every save does, on its own, to tell it apart from the store's own work.
+void BM_encodeBoard(benchmark::State& state)
+{
+    const WindowStore& store = *LargeBoard::shared().store;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encodeGoals(store.goals()));
+        benchmark::DoNotOptimize(encodeTodos(store.unassignedTodos()));
+        benchmark::DoNotOptimize(encodeAssignments(store.assignments()));
+    }
+}
+BENCHMARK(BM_encodeBoard)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
