@@ -45,6 +45,13 @@ void makeTodoIdentifiersUnique(QList<Goal>& goals, QList<TodoItem>& unassigned)
     visit(unassigned);
 }
 
+// An encoding that produced nothing is skipped rather than written over the stored value.
+void writeEncoded(DefaultsStore& defaults, const QString& key, const QByteArray& data)
+{
+    if (!data.isEmpty())
+        defaults.setValue(key, data);
+}
+
 bool containsGoal(const QList<Goal>& goals, const QUuid& id)
 {
     return std::any_of(goals.cbegin(), goals.cend(), [&id](const Goal& goal) { return goal.id == id; });
@@ -175,12 +182,8 @@ void WindowStore::loadState()
     normalizeTodoOrder();
     sortGoalsIfNeeded();
 
-    const QByteArray goalsData = encodeGoals(m_goals);
-    if (!goalsData.isEmpty())
-        defaults.setValue(goalsKey, goalsData);
-    const QByteArray todosData = encodeTodos(m_unassignedTodos);
-    if (!todosData.isEmpty())
-        defaults.setValue(unassignedTodosKey, todosData);
+    writeEncoded(defaults, goalsKey, encodeGoals(m_goals));
+    writeEncoded(defaults, unassignedTodosKey, encodeTodos(m_unassignedTodos));
 
     std::optional<QByteArray> assignmentsData = defaults.data(assignmentsKey);
     const bool fromCurrentKey = assignmentsData.has_value();
@@ -202,15 +205,9 @@ void WindowStore::saveState()
     // A write that could not be persisted stays in memory; every save writes all three in full,
     // so the next one tries again.
     DefaultsStore& defaults = m_platform.defaults;
-    const QByteArray goalsData = encodeGoals(m_goals);
-    if (!goalsData.isEmpty())
-        defaults.setValue(goalsKey, goalsData);
-    const QByteArray todosData = encodeTodos(m_unassignedTodos);
-    if (!todosData.isEmpty())
-        defaults.setValue(unassignedTodosKey, todosData);
-    const QByteArray assignmentsData = encodeAssignments(m_assignments);
-    if (!assignmentsData.isEmpty())
-        defaults.setValue(assignmentsKey, assignmentsData);
+    writeEncoded(defaults, goalsKey, encodeGoals(m_goals));
+    writeEncoded(defaults, unassignedTodosKey, encodeTodos(m_unassignedTodos));
+    writeEncoded(defaults, assignmentsKey, encodeAssignments(m_assignments));
 }
 
 void WindowStore::migrateLegacyTerminalAssignments(const QList<WindowItem>& windows)
