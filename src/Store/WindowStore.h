@@ -16,6 +16,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -203,6 +204,10 @@ private:
 
     // Todos
     static void updateTodoStatus(qsizetype index, QList<TodoItem>& todos, const QDateTime& now);
+    // Changes the list that holds the todo (the goal's, or without a goal the unassigned todos)
+    // and publishes it; false, publishing nothing, when the goal or the todo is not there.
+    bool changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
+                        const std::function<void(QList<TodoItem>& todos, qsizetype index)>& change);
 
     Platform m_platform;
 

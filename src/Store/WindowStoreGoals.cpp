@@ -1,21 +1,10 @@
 #include "Store/WindowStore.h"
 
+#include "Store/StoreLookup.h"
+
 #include <algorithm>
 
 namespace tamso {
-
-namespace {
-
-qsizetype indexOfGoal(const QList<Goal>& goals, const QUuid& id)
-{
-    for (qsizetype i = 0; i < goals.size(); ++i) {
-        if (goals[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
 
 void WindowStore::createGoal(const QString& title)
 {

@@ -1,15 +1,12 @@
 #include "Store/WindowStore.h"
 
+#include "Store/StoreLookup.h"
+
 #include <algorithm>
 
 namespace tamso {
 
 namespace {
-
-bool containsGoal(const QList<Goal>& goals, const QUuid& id)
-{
-    return std::any_of(goals.cbegin(), goals.cend(), [&id](const Goal& goal) { return goal.id == id; });
-}
 
 qsizetype indexOfWindow(const QList<WindowItem>& windows, std::optional<quint32> windowID)
 {
@@ -38,7 +35,7 @@ void WindowStore::activateTarget(const TargetSelection& target, bool enterWindow
 {
     if (target.kind == TargetSelection::Kind::none)
         return;
-    if (target.isGoal() && !containsGoal(visibleGoals(), target.goalID))
+    if (target.isGoal() && indexOfGoal(visibleGoals(), target.goalID) < 0)
         return;
     if (enterWindowLayer) {
         const QList<WindowItem> list = windows(target);
@@ -152,7 +149,7 @@ void WindowStore::moveWindowSelection(NavigationDirection direction)
 void WindowStore::requestAddTodo(const QUuid& goalID)
 {
     // The full list: a goal hidden by the filter still gets its editor, only not the selection.
-    if (!containsGoal(m_goals, goalID))
+    if (indexOfGoal(m_goals, goalID) < 0)
         return;
     activateTarget(TargetSelection::goal(goalID), false);
     // The board reacts to the counter, so the identifier is written first, also when equal.
@@ -175,7 +172,7 @@ void WindowStore::reconcileSelectionWithVisibleGoals()
     if (!m_boardNavigation.target.isGoal())
         return;
     const QUuid goalID = m_boardNavigation.target.goalID;
-    if (containsGoal(visibleGoals(), goalID))
+    if (indexOfGoal(visibleGoals(), goalID) >= 0)
         return;
     if (m_todoEditorGoalID == goalID) {
         publishTodoEditorGoalID(std::nullopt);

@@ -1,5 +1,7 @@
 #include "Store/WindowStore.h"
 
+#include "Store/StoreLookup.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -10,24 +12,6 @@ namespace {
 
 // How long the copy notice stays after the last copy, in seconds.
 constexpr double toastDuration = 2.0;
-
-qsizetype indexOfGoal(const QList<Goal>& goals, const QUuid& id)
-{
-    for (qsizetype i = 0; i < goals.size(); ++i) {
-        if (goals[i].id == id)
-            return i;
-    }
-    return -1;
-}
-
-qsizetype indexOfTodo(const QList<TodoItem>& todos, const QUuid& id)
-{
-    for (qsizetype i = 0; i < todos.size(); ++i) {
-        if (todos[i].id == id)
-            return i;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -87,82 +71,57 @@ void WindowStore::addTodo(const QString& title, std::optional<QUuid> goalID)
     saveState();
 }
 
+bool WindowStore::changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
+                                 const std::function<void(QList<TodoItem>& todos, qsizetype index)>& change)
+{
+    if (!goalID) {
+        const qsizetype index = indexOfTodo(m_unassignedTodos, todoID);
+        if (index < 0)
+            return false;
+        QList<TodoItem> unassigned = m_unassignedTodos;
+        change(unassigned, index);
+        publishUnassignedTodos(std::move(unassigned));
+        return true;
+    }
+    const qsizetype goalIndex = indexOfGoal(m_goals, *goalID);
+    if (goalIndex < 0)
+        return false;
+    const qsizetype index = indexOfTodo(m_goals[goalIndex].todos, todoID);
+    if (index < 0)
+        return false;
+    QList<Goal> goals = m_goals;
+    change(goals[goalIndex].todos, index);
+    publishGoals(std::move(goals));
+    return true;
+}
+
 void WindowStore::updateTodo(const QUuid& todoID, const QString& title, std::optional<QUuid> goalID)
 {
     const QString trimmed = title.trimmed();
     if (trimmed.isEmpty())
         return;
-
-    if (!goalID) {
-        const qsizetype index = indexOfTodo(m_unassignedTodos, todoID);
-        if (index < 0)
-            return;
-        QList<TodoItem> unassigned = m_unassignedTodos;
-        unassigned[index].title = trimmed;
-        publishUnassignedTodos(std::move(unassigned));
-    } else {
-        const qsizetype goalIndex = indexOfGoal(m_goals, *goalID);
-        if (goalIndex < 0)
-            return;
-        const qsizetype index = indexOfTodo(m_goals[goalIndex].todos, todoID);
-        if (index < 0)
-            return;
-        QList<Goal> goals = m_goals;
-        goals[goalIndex].todos[index].title = trimmed;
-        publishGoals(std::move(goals));
-    }
-    saveState();
+    if (changeTodoList(todoID, goalID, [&](QList<TodoItem>& todos, qsizetype index) { todos[index].title = trimmed; }))
+        saveState();
 }
 
 void WindowStore::toggleTodo(const QUuid& todoID, std::optional<QUuid> goalID)
 {
     const QDateTime now = m_platform.scheduler.currentDateTime();
-    if (!goalID) {
-        const qsizetype index = indexOfTodo(m_unassignedTodos, todoID);
-        if (index < 0)
-            return;
-        QList<TodoItem> unassigned = m_unassignedTodos;
-        updateTodoStatus(index, unassigned, now);
-        publishUnassignedTodos(std::move(unassigned));
-        // Unassigned todos count towards no goal, so neither the order nor the filter changes.
-        saveState();
+    if (!changeTodoList(todoID, goalID,
+                        [&](QList<TodoItem>& todos, qsizetype index) { updateTodoStatus(index, todos, now); }))
         return;
+    // Unassigned todos count towards no goal, so neither the order nor the filter can change.
+    if (goalID) {
+        sortGoalsIfNeeded();
+        reconcileSelectionWithVisibleGoals();
     }
-
-    const qsizetype goalIndex = indexOfGoal(m_goals, *goalID);
-    if (goalIndex < 0)
-        return;
-    const qsizetype index = indexOfTodo(m_goals[goalIndex].todos, todoID);
-    if (index < 0)
-        return;
-    QList<Goal> goals = m_goals;
-    updateTodoStatus(index, goals[goalIndex].todos, now);
-    publishGoals(std::move(goals));
-    sortGoalsIfNeeded();
-    reconcileSelectionWithVisibleGoals();
     saveState();
 }
 
 void WindowStore::deleteTodo(const QUuid& todoID, std::optional<QUuid> goalID)
 {
-    if (!goalID) {
-        const qsizetype index = indexOfTodo(m_unassignedTodos, todoID);
-        if (index < 0)
-            return;
-        QList<TodoItem> unassigned = m_unassignedTodos;
-        unassigned.removeAt(index);
-        publishUnassignedTodos(std::move(unassigned));
-    } else {
-        const qsizetype goalIndex = indexOfGoal(m_goals, *goalID);
-        if (goalIndex < 0)
-            return;
-        const qsizetype index = indexOfTodo(m_goals[goalIndex].todos, todoID);
-        if (index < 0)
-            return;
-        QList<Goal> goals = m_goals;
-        goals[goalIndex].todos.removeAt(index);
-        publishGoals(std::move(goals));
-    }
+    if (!changeTodoList(todoID, goalID, [](QList<TodoItem>& todos, qsizetype index) { todos.removeAt(index); }))
+        return;
     // The gap in the orders stays until the next reorder or launch.
     sortGoalsIfNeeded();
     reconcileSelectionWithVisibleGoals();
@@ -173,34 +132,19 @@ void WindowStore::moveTodo(const QUuid& todoID, std::optional<QUuid> fromGoalID,
 {
     if (fromGoalID == toGoalID)
         return;
-    const qsizetype targetIndex = toGoalID ? indexOfGoal(m_goals, *toGoalID) : -1;
-    if (toGoalID && targetIndex < 0)
-        return;
-
-    const qsizetype sourceIndex = fromGoalID ? indexOfGoal(m_goals, *fromGoalID) : -1;
-    if (fromGoalID && sourceIndex < 0)
-        return;
-    const QList<TodoItem>& source = fromGoalID ? m_goals[sourceIndex].todos : m_unassignedTodos;
-    const qsizetype index = indexOfTodo(source, todoID);
-    if (index < 0)
+    if (toGoalID && indexOfGoal(m_goals, *toGoalID) < 0)
         return;
 
     // Out of the source list before it goes into the target, so no identifier is ever held twice.
     TodoItem todo;
-    if (fromGoalID) {
-        QList<Goal> goals = m_goals;
-        todo = goals[sourceIndex].todos.takeAt(index);
-        publishGoals(std::move(goals));
-    } else {
-        QList<TodoItem> unassigned = m_unassignedTodos;
-        todo = unassigned.takeAt(index);
-        publishUnassignedTodos(std::move(unassigned));
-    }
+    if (!changeTodoList(todoID, fromGoalID,
+                        [&](QList<TodoItem>& todos, qsizetype index) { todo = todos.takeAt(index); }))
+        return;
 
     // Unchanged, order included, so it keeps its place in the All-todos column.
     if (toGoalID) {
         QList<Goal> goals = m_goals;
-        goals[targetIndex].todos.append(std::move(todo));
+        goals[indexOfGoal(goals, *toGoalID)].todos.append(std::move(todo));
         publishGoals(std::move(goals));
     } else {
         QList<TodoItem> unassigned = m_unassignedTodos;

@@ -7,22 +7,14 @@
 namespace tamso::test {
 namespace {
 
-QStringList titles(const QList<Goal>& goals)
-{
-    QStringList result;
-    for (const Goal& goal : goals)
-        result.append(goal.title);
-    return result;
-}
-
 class GoalOperationsTest : public StoreFixture {
 protected:
     // Goals in this order with automatic sorting off, so the board order is the stored one.
-    void createUnsortedStore(const QStringList& goalTitles)
+    void createUnsortedStore(const QStringList& names)
     {
         fake.defaults.values[WindowStore::autoSortingGoalsKey] = false;
         QList<Goal> goals;
-        for (const QString& title : goalTitles)
+        for (const QString& title : names)
             goals.append(makeGoal(title));
         storeGoals(fake.defaults, goals);
         createStore();
@@ -112,12 +104,12 @@ TEST_F(GoalOperationsTest, WithoutAutomaticSortingNewGoalsAppendAndPrioritiesDoN
     storeGoals(fake.defaults, {makeGoal(QStringLiteral("Low"), {}, GoalPriority::p3)});
     createStore();
     store->createGoal(QStringLiteral("Sorted"));
-    EXPECT_EQ(titles(store->goals()), (QStringList{"Sorted", "Low"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"Sorted", "Low"}));
 
     store->setAutoSortingGoals(false);
     store->createGoal(QStringLiteral("Appended"));
     store->setGoalPriority(GoalPriority::p0, idOf(QStringLiteral("Appended")));
-    EXPECT_EQ(titles(store->goals()), (QStringList{"Sorted", "Low", "Appended"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"Sorted", "Low", "Appended"}));
 }
 
 TEST_F(GoalOperationsTest, RenameAndPriorityPublishAndSaveOnlyRealChanges)
@@ -139,7 +131,7 @@ TEST_F(GoalOperationsTest, RenameAndPriorityPublishAndSaveOnlyRealChanges)
     EXPECT_TRUE(fake.defaults.writes.isEmpty());
 
     store->renameGoal(alpha, QStringLiteral(" Omega "));
-    EXPECT_EQ(titles(store->goals()), (QStringList{"Omega", "Beta"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"Omega", "Beta"}));
     EXPECT_EQ(goalsChanged.count(), 1);
     EXPECT_TRUE(savedGoals());
 
@@ -172,7 +164,7 @@ TEST_F(GoalOperationsTest, DeletingTheSelectedGoalDropsItsTodosAssignmentsAndSel
 
     store->deleteGoal(doomed);
 
-    EXPECT_EQ(titles(store->goals()), (QStringList{"Kept"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"Kept"}));
     EXPECT_EQ(store->assignments(), (WindowAssignments{{QStringLiteral("2"), kept.id}}));
     EXPECT_EQ(store->boardNavigation(), BoardNavigationState::idle());
     EXPECT_TRUE(savedGoals());
@@ -219,7 +211,7 @@ TEST_F(GoalOperationsTest, MoveGoalPutsTheSourceDirectlyBeforeTheTarget)
         createUnsortedStore({"A", "B", "C", "D"});
         QSignalSpy goalsChanged(store.get(), &WindowStore::goalsChanged);
         store->moveGoal(idOf(QString::fromLatin1(c.source)), idOf(QString::fromLatin1(c.before)));
-        EXPECT_EQ(titles(store->goals()), c.expected) << c.source << " before " << c.before;
+        EXPECT_EQ(goalTitles(store->goals()), c.expected) << c.source << " before " << c.before;
         EXPECT_EQ(goalsChanged.count(), 2); // removal, then insertion; no sort
         EXPECT_TRUE(savedGoals());
     }
@@ -240,9 +232,9 @@ TEST_F(GoalOperationsTest, MoveGoalRefusalsChangeNothing)
     store->setAutoSortingGoals(true);
     goalsChanged.clear();
     fake.defaults.writes.clear();
-    const QStringList sorted = titles(store->goals());
+    const QStringList sorted = goalTitles(store->goals());
     store->moveGoal(b, a);
-    EXPECT_EQ(titles(store->goals()), sorted);
+    EXPECT_EQ(goalTitles(store->goals()), sorted);
     EXPECT_EQ(goalsChanged.count(), 0);
     EXPECT_TRUE(fake.defaults.writes.isEmpty());
 }

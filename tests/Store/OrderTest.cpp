@@ -5,14 +5,6 @@
 namespace tamso::test {
 namespace {
 
-QStringList titles(const QList<Goal>& goals)
-{
-    QStringList result;
-    for (const Goal& goal : goals)
-        result.append(goal.title);
-    return result;
-}
-
 QList<TodoItem> todos(int open, int completed = 0)
 {
     QList<TodoItem> result;
@@ -31,7 +23,7 @@ TEST_F(OrderTest, GoalsSortByPriorityThenOpenTodosThenPosition)
     storeGoals(fake.defaults, {makeGoal(QStringLiteral("A"), todos(1, 2)), makeGoal(QStringLiteral("B"), {}, GoalPriority::p1),
                                makeGoal(QStringLiteral("C"), todos(3)), makeGoal(QStringLiteral("D"), todos(1))});
     createStore();
-    EXPECT_EQ(titles(store->goals()), (QStringList{"B", "C", "A", "D"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"B", "C", "A", "D"}));
 }
 
 TEST_F(OrderTest, NewGoalLandsAfterOtherGoalsOfItsPriorityAndBeforeLowerOnes)
@@ -39,10 +31,10 @@ TEST_F(OrderTest, NewGoalLandsAfterOtherGoalsOfItsPriorityAndBeforeLowerOnes)
     storeGoals(fake.defaults, {makeGoal(QStringLiteral("Low"), todos(2), GoalPriority::p3),
                                makeGoal(QStringLiteral("Empty"), {}), makeGoal(QStringLiteral("Busy"), todos(1))});
     createStore();
-    ASSERT_EQ(titles(store->goals()), (QStringList{"Busy", "Empty", "Low"}));
+    ASSERT_EQ(goalTitles(store->goals()), (QStringList{"Busy", "Empty", "Low"}));
 
     store->createGoal(QStringLiteral("New"));
-    EXPECT_EQ(titles(store->goals()), (QStringList{"Busy", "Empty", "New", "Low"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"Busy", "Empty", "New", "Low"}));
 }
 
 TEST_F(OrderTest, SortPublishesOnEveryCallWhenOnAndNeverWhenOff)
@@ -55,17 +47,17 @@ TEST_F(OrderTest, SortPublishesOnEveryCallWhenOnAndNeverWhenOff)
     QSignalSpy goalsChanged(store.get(), &WindowStore::goalsChanged);
     store->setGoalPriority(GoalPriority::p3, b);
     EXPECT_EQ(goalsChanged.count(), 2);
-    EXPECT_EQ(titles(store->goals()), (QStringList{"A", "B"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"A", "B"}));
 
     store->setAutoSortingGoals(false);
     goalsChanged.clear();
     store->setGoalPriority(GoalPriority::p0, b);
     EXPECT_EQ(goalsChanged.count(), 1);
-    EXPECT_EQ(titles(store->goals()), (QStringList{"A", "B"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"A", "B"}));
 
     // Switching sorting back on sorts at once.
     store->setAutoSortingGoals(true);
-    EXPECT_EQ(titles(store->goals()), (QStringList{"B", "A"}));
+    EXPECT_EQ(goalTitles(store->goals()), (QStringList{"B", "A"}));
 }
 
 TEST_F(OrderTest, FilterHidesGoalsWithoutOpenTodosAndKeepsBoardOrder)
@@ -74,10 +66,10 @@ TEST_F(OrderTest, FilterHidesGoalsWithoutOpenTodosAndKeepsBoardOrder)
     storeGoals(fake.defaults, {makeGoal(QStringLiteral("Done"), todos(0, 2)), makeGoal(QStringLiteral("Z"), todos(1)),
                                makeGoal(QStringLiteral("Empty")), makeGoal(QStringLiteral("A"), todos(1, 1))});
     createStore();
-    EXPECT_EQ(titles(store->visibleGoals()), (QStringList{"Done", "Z", "Empty", "A"}));
+    EXPECT_EQ(goalTitles(store->visibleGoals()), (QStringList{"Done", "Z", "Empty", "A"}));
 
     store->setHidingGoalsWithoutOpenTodos(true);
-    EXPECT_EQ(titles(store->visibleGoals()), (QStringList{"Z", "A"}));
+    EXPECT_EQ(goalTitles(store->visibleGoals()), (QStringList{"Z", "A"}));
     EXPECT_EQ(store->goals().size(), 4);
 }
 

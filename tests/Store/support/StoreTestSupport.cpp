@@ -65,6 +65,14 @@ Goal makeGoal(const QString& title, QList<TodoItem> todos, GoalPriority priority
     return goal;
 }
 
+QStringList goalTitles(const QList<Goal>& goals)
+{
+    QStringList titles;
+    for (const Goal& goal : goals)
+        titles.append(goal.title);
+    return titles;
+}
+
 void storeGoals(FakeDefaultsStore& defaults, const QList<Goal>& goals, const QString& key)
 {
     defaults.values[key] = encodeGoals(goals);

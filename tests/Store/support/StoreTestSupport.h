@@ -43,6 +43,8 @@ QList<quint32> windowNumbers(const QList<WindowItem>& windows);
 
 TodoItem makeTodo(const QString& title, qint64 order = 0, TodoStatus status = TodoStatus::todo);
 Goal makeGoal(const QString& title, QList<TodoItem> todos = {}, GoalPriority priority = GoalPriority::p2);
+// The goals' titles in list order.
+QStringList goalTitles(const QList<Goal>& goals);
 
 // Stored values as a previous run of the app would have left them.
 void storeGoals(FakeDefaultsStore& defaults, const QList<Goal>& goals, const QString& key = WindowStore::goalsKey);
