@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLockFile>
 #include <QUrl>
 
 #include <cmath>
@@ -191,6 +192,23 @@ FileContents readFileContents(const QString& path)
     return contents;
 }
 
+// QSettings locks the file while it writes and waits for any lock it finds. A process killed
+// between creating the lock file and writing its owner into it leaves an empty lock, which
+// QLockFile trusts for 30 s: the first save after such a crash would freeze. A write holds the
+// lock for milliseconds, so one older than a second is stale.
+bool clearStaleLock(const QString& path)
+{
+    const QString lockPath = path + QStringLiteral(".lock");
+    if (!QFileInfo::exists(lockPath))
+        return true;
+    QLockFile lock(lockPath);
+    lock.setStaleLockTime(1000);
+    if (!lock.tryLock(3000))
+        return false;
+    lock.unlock();
+    return true;
+}
+
 } // namespace
 
 QSettings::Format QtDefaultsStore::format()
@@ -271,6 +289,10 @@ bool QtDefaultsStore::persist()
         return false;
     }
     m_copiedAside = m_copiedAside || copyAside;
+    if (!clearStaleLock(m_filePath)) {
+        m_unsaved = true;
+        return false;
+    }
 
     // A fresh QSettings each time: one keeps the first error it met for its whole life, so only
     // a new one tells whether this write succeeded. It writes through QSaveFile (a temporary
