@@ -208,6 +208,9 @@ private:
     // and publishes it; false, publishing nothing, when the goal or the todo is not there.
     bool changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
                         const std::function<void(QList<TodoItem>& todos, qsizetype index)>& change);
+    // Appends the todo to the goal's list (which must exist), or without a goal to the
+    // unassigned todos, and publishes that list.
+    void appendTodo(TodoItem todo, std::optional<QUuid> goalID);
 
     Platform m_platform;
 

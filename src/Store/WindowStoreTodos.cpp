@@ -55,20 +55,24 @@ void WindowStore::addTodo(const QString& title, std::optional<QUuid> goalID)
     todo.status = TodoStatus::todo;
     todo.order = order;
 
+    if (goalID && indexOfGoal(m_goals, *goalID) < 0)
+        return;
+    appendTodo(std::move(todo), goalID);
+    sortGoalsIfNeeded();
+    saveState();
+}
+
+void WindowStore::appendTodo(TodoItem todo, std::optional<QUuid> goalID)
+{
     if (goalID) {
-        const qsizetype index = indexOfGoal(m_goals, *goalID);
-        if (index < 0)
-            return;
         QList<Goal> goals = m_goals;
-        goals[index].todos.append(std::move(todo));
+        goals[indexOfGoal(goals, *goalID)].todos.append(std::move(todo));
         publishGoals(std::move(goals));
     } else {
         QList<TodoItem> unassigned = m_unassignedTodos;
         unassigned.append(std::move(todo));
         publishUnassignedTodos(std::move(unassigned));
     }
-    sortGoalsIfNeeded();
-    saveState();
 }
 
 bool WindowStore::changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
@@ -142,15 +146,7 @@ void WindowStore::moveTodo(const QUuid& todoID, std::optional<QUuid> fromGoalID,
         return;
 
     // Unchanged, order included, so it keeps its place in the All-todos column.
-    if (toGoalID) {
-        QList<Goal> goals = m_goals;
-        goals[indexOfGoal(goals, *toGoalID)].todos.append(std::move(todo));
-        publishGoals(std::move(goals));
-    } else {
-        QList<TodoItem> unassigned = m_unassignedTodos;
-        unassigned.append(std::move(todo));
-        publishUnassignedTodos(std::move(unassigned));
-    }
+    appendTodo(std::move(todo), toGoalID);
     sortGoalsIfNeeded();
     reconcileSelectionWithVisibleGoals();
     saveState();
