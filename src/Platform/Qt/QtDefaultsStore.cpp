@@ -271,9 +271,9 @@ bool QtDefaultsStore::keepAside(bool parseable)
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QLatin1Char('-') + QString::number(n);
-    // A file that does not parse gives us nothing to keep at its place, and a QSettings that
-    // read it reports the error for good: move it. One that parses still holds readable
-    // values, which stay in place if the write fails: copy it.
+    // A file that does not parse holds nothing worth keeping in its place: move it. One that
+    // parses still holds readable values, which should stay in place if the write then fails:
+    // copy it.
     if (parseable)
         return QFile::copy(m_filePath, target);
     return QFile::rename(m_filePath, target);
