@@ -44,14 +44,17 @@ std::optional<qint64> integerValue(const QJsonValue& value)
     return first;
 }
 
-template <typename Record>
-std::optional<QList<Record>> decodeList(const QByteArray& data, std::optional<Record> (*decode)(const QJsonValue&))
+template <typename Enum>
+std::optional<Enum> enumValue(const QJsonValue& value, std::optional<Enum> (*fromRawValue)(const QString&))
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    const QJsonArray array = document.array();
+    const std::optional<QString> raw = stringValue(value);
+    return raw ? fromRawValue(*raw) : std::nullopt;
+}
+
+// One record that fails fails the whole array.
+template <typename Record>
+std::optional<QList<Record>> decodeArray(const QJsonArray& array, std::optional<Record> (*decode)(const QJsonValue&))
+{
     QList<Record> records;
     records.reserve(array.size());
     for (const QJsonValue& element : array) {
@@ -64,12 +67,45 @@ std::optional<QList<Record>> decodeList(const QByteArray& data, std::optional<Re
 }
 
 template <typename Record>
-QByteArray encodeList(const QList<Record>& records, QJsonObject (*encode)(const Record&))
+QJsonArray encodeArray(const QList<Record>& records, QJsonObject (*encode)(const Record&))
 {
     QJsonArray array;
     for (const Record& record : records)
         array.append(encode(record));
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return array;
+}
+
+template <typename Record>
+std::optional<QList<Record>> decodeList(const QByteArray& data, std::optional<Record> (*decode)(const QJsonValue&))
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    return decodeArray(document.array(), decode);
+}
+
+template <typename Record>
+QByteArray encodeList(const QList<Record>& records, QJsonObject (*encode)(const Record&))
+{
+    return QJsonDocument(encodeArray(records, encode)).toJson(QJsonDocument::Compact);
+}
+
+// Both records start with a required identifier and title.
+template <typename Record>
+std::optional<Record> identifiedRecord(const QJsonValue& json, QJsonObject& object)
+{
+    if (!json.isObject())
+        return std::nullopt;
+    object = json.toObject();
+    const std::optional<QUuid> id = uuidValue(object.value(QStringLiteral("id")));
+    const std::optional<QString> title = stringValue(object.value(QStringLiteral("title")));
+    if (!id || !title)
+        return std::nullopt;
+    Record record;
+    record.id = *id;
+    record.title = *title;
+    return record;
 }
 
 bool isHexDigit(QChar c)
@@ -125,24 +161,17 @@ QJsonObject encodeTodo(const TodoItem& todo)
 
 std::optional<TodoItem> decodeTodo(const QJsonValue& json)
 {
-    if (!json.isObject())
+    QJsonObject object;
+    std::optional<TodoItem> decoded = identifiedRecord<TodoItem>(json, object);
+    if (!decoded)
         return std::nullopt;
-    const QJsonObject object = json.toObject();
-    TodoItem todo;
-
-    const std::optional<QUuid> id = uuidValue(object.value(QStringLiteral("id")));
-    const std::optional<QString> title = stringValue(object.value(QStringLiteral("title")));
-    if (!id || !title)
-        return std::nullopt;
-    todo.id = *id;
-    todo.title = *title;
+    TodoItem& todo = *decoded;
 
     // Every present key is checked, the legacy one too, even when "status" decides.
     std::optional<TodoStatus> status;
     const QJsonValue statusValue = object.value(QStringLiteral("status"));
     if (!isAbsent(statusValue)) {
-        const std::optional<QString> raw = stringValue(statusValue);
-        status = raw ? todoStatusFromRawValue(*raw) : std::nullopt;
+        status = enumValue(statusValue, &todoStatusFromRawValue);
         if (!status)
             return std::nullopt;
     }
@@ -172,44 +201,35 @@ std::optional<TodoItem> decodeTodo(const QJsonValue& json)
             return std::nullopt;
         todo.order = *order;
     }
-    return todo;
+    return decoded;
 }
 
 QJsonObject encodeGoal(const Goal& goal)
 {
-    QJsonArray todos;
-    for (const TodoItem& todo : goal.todos)
-        todos.append(encodeTodo(todo));
     return QJsonObject{
         {QStringLiteral("id"), uuidText(goal.id)},
         {QStringLiteral("title"), goal.title},
         {QStringLiteral("accent"), rawValue(goal.accent)},
         {QStringLiteral("priority"), rawValue(goal.priority)},
-        {QStringLiteral("todos"), todos},
+        {QStringLiteral("todos"), encodeArray(goal.todos, &encodeTodo)},
     };
 }
 
 std::optional<Goal> decodeGoal(const QJsonValue& json)
 {
-    if (!json.isObject())
+    QJsonObject object;
+    std::optional<Goal> decoded = identifiedRecord<Goal>(json, object);
+    if (!decoded)
         return std::nullopt;
-    const QJsonObject object = json.toObject();
-    Goal goal;
-
-    const std::optional<QUuid> id = uuidValue(object.value(QStringLiteral("id")));
-    const std::optional<QString> title = stringValue(object.value(QStringLiteral("title")));
-    const std::optional<QString> accentRaw = stringValue(object.value(QStringLiteral("accent")));
-    const std::optional<GoalAccent> accent = accentRaw ? goalAccentFromRawValue(*accentRaw) : std::nullopt;
-    if (!id || !title || !accent)
+    Goal& goal = *decoded;
+    const std::optional<GoalAccent> accent = enumValue(object.value(QStringLiteral("accent")), &goalAccentFromRawValue);
+    if (!accent)
         return std::nullopt;
-    goal.id = *id;
-    goal.title = *title;
     goal.accent = *accent;
 
     const QJsonValue priorityValue = object.value(QStringLiteral("priority"));
     if (!isAbsent(priorityValue)) {
-        const std::optional<QString> raw = stringValue(priorityValue);
-        const std::optional<GoalPriority> priority = raw ? goalPriorityFromRawValue(*raw) : std::nullopt;
+        const std::optional<GoalPriority> priority = enumValue(priorityValue, &goalPriorityFromRawValue);
         if (!priority)
             return std::nullopt;
         goal.priority = *priority;
@@ -219,16 +239,12 @@ std::optional<Goal> decodeGoal(const QJsonValue& json)
     if (!isAbsent(todosValue)) {
         if (!todosValue.isArray())
             return std::nullopt;
-        const QJsonArray todos = todosValue.toArray();
-        goal.todos.reserve(todos.size());
-        for (const QJsonValue& element : todos) {
-            std::optional<TodoItem> todo = decodeTodo(element);
-            if (!todo)
-                return std::nullopt;
-            goal.todos.append(std::move(*todo));
-        }
+        std::optional<QList<TodoItem>> todos = decodeArray(todosValue.toArray(), &decodeTodo);
+        if (!todos)
+            return std::nullopt;
+        goal.todos = std::move(*todos);
     }
-    return goal;
+    return decoded;
 }
 
 QByteArray encodeGoals(const QList<Goal>& goals)

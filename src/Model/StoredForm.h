@@ -21,6 +21,7 @@ std::optional<QUuid> parseUuidText(const QString& text);
 
 // Dates are stored as seconds (with fraction) since 2001-01-01 00:00:00 UTC.
 double secondsSinceReferenceDate(const QDateTime& date);
+// An invalid date when the seconds are not finite or too far out to keep every millisecond.
 QDateTime dateFromReferenceSeconds(double seconds);
 
 // One record. Decoding gives nothing when the record is malformed.

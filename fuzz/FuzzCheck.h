@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+// A broken round trip is a finding like a crash: report it and abort so libFuzzer keeps the input.
+#define TAMSO_FUZZ_CHECK(condition)                                                            \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                                      \
+        }                                                                                      \
+    } while (false)
+
+// Reads a stored list; what was read must be written so that it reads back the same, or saving
+// would lose data. Returns what was read, for further checks.
+template <typename List>
+std::optional<List> checkStoredRoundTrip(const uint8_t* data, size_t size,
+                                         std::optional<List> (*decode)(const QByteArray&),
+                                         QByteArray (*encode)(const List&))
+{
+    const QByteArray stored(reinterpret_cast<const char*>(data), qsizetype(size));
+    const std::optional<List> decoded = decode(stored);
+    if (decoded) {
+        const std::optional<List> again = decode(encode(*decoded));
+        TAMSO_FUZZ_CHECK(again.has_value());
+        TAMSO_FUZZ_CHECK(*again == *decoded);
+    }
+    return decoded;
+}
