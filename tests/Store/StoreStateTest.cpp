@@ -19,14 +19,6 @@ QList<QUuid> todoIDs(const WindowStore& store)
     return ids;
 }
 
-QList<QString> goalTitles(const QList<Goal>& goals)
-{
-    QList<QString> titles;
-    for (const Goal& goal : goals)
-        titles.append(goal.title);
-    return titles;
-}
-
 std::optional<QByteArray> dataAt(const FakeDefaultsStore& defaults, const QString& key)
 {
     return defaults.data(key);
@@ -340,13 +332,7 @@ protected:
                                      .bundleIdentifier = fake.workspace.terminalIdentifier});
     }
 
-    std::optional<QUuid> goalOf(quint32 number) const
-    {
-        for (const WindowItem& window : store->windows())
-            if (window.id == number)
-                return window.goalID;
-        return std::nullopt;
-    }
+    std::optional<QUuid> goalOf(quint32 number) const { return goalOfWindow(*store, number); }
 
     Goal goal;
 };

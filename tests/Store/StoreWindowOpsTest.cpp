@@ -50,13 +50,7 @@ protected:
         return result;
     }
 
-    std::optional<QUuid> goalOf(quint32 number) const
-    {
-        for (const WindowItem& window : store->windows())
-            if (window.id == number)
-                return window.goalID;
-        return std::nullopt;
-    }
+    std::optional<QUuid> goalOf(quint32 number) const { return goalOfWindow(*store, number); }
 
     Goal work;
     Goal home;

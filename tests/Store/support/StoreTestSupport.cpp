@@ -43,6 +43,15 @@ QList<quint32> windowNumbers(const QList<WindowItem>& windows)
     return numbers;
 }
 
+std::optional<QUuid> goalOfWindow(const WindowStore& store, quint32 number)
+{
+    for (const WindowItem& window : store.windows()) {
+        if (window.id == number)
+            return window.goalID;
+    }
+    return std::nullopt;
+}
+
 TodoItem makeTodo(const QString& title, qint64 order, TodoStatus status)
 {
     TodoItem todo;

@@ -40,6 +40,8 @@ void removeDiscoverableWindow(FakePlatform& fake, quint32 number);
 
 // The window numbers of a list, in its order.
 QList<quint32> windowNumbers(const QList<WindowItem>& windows);
+// The goal of the store's window with that number; none also when there is no such window.
+std::optional<QUuid> goalOfWindow(const WindowStore& store, quint32 number);
 
 TodoItem makeTodo(const QString& title, qint64 order = 0, TodoStatus status = TodoStatus::todo);
 Goal makeGoal(const QString& title, QList<TodoItem> todos = {}, GoalPriority priority = GoalPriority::p2);
