@@ -1,0 +1,148 @@
+#include "Platform/X11/X11Accessibility.h"
+
+#include "Platform/X11/X11Session.h"
+
+#include <xcb/xcb_icccm.h>
+
+#include <limits>
+
+namespace tamso::x11 {
+
+namespace {
+
+constexpr quint32 sourcePager = 2; // requests on the user's behalf, which window managers honour
+
+// The element's window, when it still exists and still belongs to the element's process.
+std::optional<ClientWindow> windowOf(Session& session, const AccessibilityElement& element, bool fresh)
+{
+    if (element.handle == 0 || element.handle > std::numeric_limits<quint32>::max() || element.processIdentifier <= 0)
+        return std::nullopt;
+    const auto id = xcb_window_t(element.handle);
+    auto window = fresh ? session.fetchWindow(id) : session.window(id);
+    if (!window || window->pid != element.processIdentifier)
+        return std::nullopt;
+    return window;
+}
+
+} // namespace
+
+bool X11Accessibility::isProcessTrusted()
+{
+    return m_session.windowManagerSupports(m_session.ewmh()._NET_ACTIVE_WINDOW);
+}
+
+bool X11Accessibility::requestTrust()
+{
+    return isProcessTrusted(); // there is no prompt: the window manager either takes requests or not
+}
+
+std::optional<QList<AccessibilityElement>> X11Accessibility::windows(qint32 processIdentifier)
+{
+    const auto snapshot = m_session.snapshot();
+    if (!snapshot)
+        return std::nullopt;
+    QList<AccessibilityElement> elements;
+    for (const ClientWindow* window : snapshot->windowsOf(processIdentifier)) {
+        if (window->type != WindowType::desktop)
+            elements.append(AccessibilityElement{processIdentifier, window->id});
+    }
+    return elements;
+}
+
+std::optional<QPointF> X11Accessibility::position(const AccessibilityElement& element)
+{
+    if (const auto window = windowOf(m_session, element, false))
+        return QPointF(window->frame.topLeft());
+    return std::nullopt;
+}
+
+std::optional<QSizeF> X11Accessibility::size(const AccessibilityElement& element)
+{
+    if (const auto window = windowOf(m_session, element, false))
+        return QSizeF(window->frame.size());
+    return std::nullopt;
+}
+
+std::optional<bool> X11Accessibility::isMinimized(const AccessibilityElement& element)
+{
+    if (const auto window = windowOf(m_session, element, false))
+        return window->hidden;
+    return std::nullopt;
+}
+
+std::optional<QString> X11Accessibility::title(const AccessibilityElement& element)
+{
+    if (const auto window = windowOf(m_session, element, false))
+        return window->title;
+    return std::nullopt;
+}
+
+std::optional<QString> X11Accessibility::document(const AccessibilityElement&)
+{
+    return std::nullopt; // X11 windows carry no document
+}
+
+bool X11Accessibility::setMinimized(const AccessibilityElement& element, bool minimized)
+{
+    const auto window = windowOf(m_session, element, true);
+    if (!window)
+        return false;
+    m_session.invalidateSnapshot();
+    if (minimized) {
+        if (window->hidden)
+            return true;
+        m_session.sendRootMessage(window->id, m_session.changeStateAtom(), {XCB_ICCCM_WM_STATE_ICONIC, 0, 0, 0, 0});
+        return true;
+    }
+    if (!window->hidden && window->viewable)
+        return true;
+    // Mapping an iconic window is how a client asks to be restored; the window manager gets
+    // the request because it redirects the window's parent.
+    xcb_connection_t* c = m_session.connection();
+    const auto cookie = xcb_map_window_checked(c, window->id);
+    m_session.noteRoundTrip();
+    xcb_generic_error_t* error = xcb_request_check(c, cookie);
+    const bool ok = !error;
+    std::free(error);
+    return ok;
+}
+
+bool X11Accessibility::setMain(const AccessibilityElement& element, bool main)
+{
+    if (!main)
+        return false; // a window cannot be made "not main" on X11
+    const auto window = windowOf(m_session, element, true);
+    if (!window)
+        return false;
+    const xcb_timestamp_t time = m_session.serverTime();
+    const auto young = m_session.youngSnapshot();
+    const xcb_window_t active = young ? young->activeWindow : XCB_NONE;
+    m_session.invalidateSnapshot();
+    m_session.sendRootMessage(window->id, m_session.ewmh()._NET_ACTIVE_WINDOW, {sourcePager, time, active, 0, 0});
+    return true;
+}
+
+bool X11Accessibility::setFocused(const AccessibilityElement& element, bool focused)
+{
+    // Activation gives the window the input focus as well.
+    return setMain(element, focused);
+}
+
+bool X11Accessibility::raise(const AccessibilityElement& element)
+{
+    const auto window = windowOf(m_session, element, true);
+    if (!window)
+        return false;
+    const bool restack = m_session.windowManagerSupports(m_session.ewmh()._NET_RESTACK_WINDOW);
+    m_session.invalidateSnapshot();
+    if (restack) {
+        m_session.sendRootMessage(window->id, m_session.ewmh()._NET_RESTACK_WINDOW, {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    } else {
+        const quint32 above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(m_session.connection(), window->id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(m_session.connection());
+    }
+    return true;
+}
+
+} // namespace tamso::x11

@@ -1,0 +1,56 @@
+#pragma once
+
+// The X11 desktop behind the platform seam. The app shell wires these objects, together with
+// the Qt defaults store, scheduler and executor, into a Platform.
+
+#include "Platform/Accessibility.h"
+#include "Platform/GlobalKeyMonitor.h"
+#include "Platform/WindowServer.h"
+#include "Platform/Workspace.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace tamso {
+
+struct X11PlatformOptions {
+    QString displayName;             // empty: $DISPLAY
+    double snapshotLifetime = 0.1;   // seconds one read of the client windows serves later calls
+    QStringList dataDirectories;     // where desktop entries and icons live; empty: the XDG ones
+};
+
+// Requests and image bytes since the platform was made, for measurements.
+struct X11PlatformCounters {
+    quint64 roundTrips = 0;
+    quint64 imageBytes = 0;
+};
+
+class X11Platform {
+public:
+    explicit X11Platform(X11PlatformOptions options = {});
+    ~X11Platform();
+    X11Platform(const X11Platform&) = delete;
+    X11Platform& operator=(const X11Platform&) = delete;
+
+    // False without a reachable X display (a pure Wayland session): then the window list is
+    // empty and neither permission is granted.
+    bool isDisplayReachable() const;
+
+    WindowServer& windowServer();
+    Accessibility& accessibility();
+    Workspace& workspace();
+    // Lives on the thread that made the platform; start it there.
+    GlobalKeyMonitor& keyMonitor();
+
+    X11PlatformCounters counters() const;
+    // The next read starts from the server instead of the last snapshot.
+    void forgetSnapshot();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace tamso

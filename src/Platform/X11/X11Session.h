@@ -1,0 +1,184 @@
+#pragma once
+
+// One connection to the X server shared by the window server, accessibility and workspace
+// objects, with what they all need: atoms, extension support, the short-lived snapshot of the
+// managed client windows and the desktop entries. Every member is safe to call from any thread.
+
+#include "Platform/X11/DesktopEntries.h"
+#include "Platform/X11/PropertyDecoding.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace tamso::x11 {
+
+struct ClientWindow {
+    xcb_window_t id = XCB_NONE;
+    std::optional<qint32> pid;
+    std::optional<WindowClassHint> windowClass;
+    std::optional<QString> gtkApplicationId;
+    std::optional<QString> kdeDesktopFile;
+    std::optional<QString> title;
+    QRect frame;                 // root coordinates, decorations included
+    WindowType type = WindowType::normal;
+    bool hidden = false;         // minimised
+    bool skipTaskbar = false;
+    std::optional<quint32> desktop;
+    std::optional<double> opacity;
+    bool viewable = false;
+};
+
+struct ClientSnapshot {
+    bool supportsActiveWindow = false;
+    bool supportsRestack = false;
+    std::optional<quint32> currentDesktop;
+    xcb_window_t activeWindow = XCB_NONE;
+    std::vector<ClientWindow> windows; // frontmost first
+    double takenAt = 0;
+
+    const ClientWindow* find(xcb_window_t id) const;
+    std::vector<const ClientWindow*> windowsOf(qint32 pid) const;
+};
+
+// What the desktop knows about the application behind a process.
+struct AppIdentity {
+    std::optional<QString> appId;
+    std::optional<QString> name;
+    QString iconName;
+};
+
+struct VisualInfo {
+    quint8 depth = 0;
+    quint32 redMask = 0, greenMask = 0, blueMask = 0;
+};
+
+struct X11Counters {
+    quint64 roundTrips = 0;  // blocking waits for replies (one per batch of requests)
+    quint64 imageBytes = 0;  // image data read from the server
+};
+
+class Session {
+public:
+    Session(const QByteArray& displayName, double snapshotLifetime, QStringList dataDirectories);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The display was reached and the connection is still good.
+    bool isConnected() const;
+    xcb_connection_t* connection() const { return m_connection; }
+    xcb_window_t root() const { return m_root; }
+    const QByteArray& displayName() const { return m_displayName; }
+    const xcb_ewmh_connection_t& ewmh() const { return m_ewmh; }
+    xcb_atom_t opacityAtom() const { return m_opacityAtom; }
+    xcb_atom_t changeStateAtom() const { return m_changeStateAtom; }
+
+    bool hasComposite() const { return m_hasComposite; }
+    bool hasRender() const { return m_hasRender; }
+    xcb_render_pictformat_t pictureFormatFor(xcb_visualid_t visual) const;
+    xcb_render_pictformat_t rgb24Format() const { return m_rgb24Format; }
+    xcb_render_pictformat_t argb32Format() const { return m_argb32Format; }
+    std::optional<VisualInfo> visualInfo(xcb_visualid_t visual) const;
+    // Bits per pixel and scanline pad of ZPixmap images of a depth; nothing when unknown.
+    std::optional<std::pair<int, int>> pixmapFormat(int depth) const;
+    bool imageIsLsbFirst() const { return m_lsbFirst; }
+
+    // The client windows, reused while younger than the snapshot lifetime. Nothing without a
+    // connection.
+    std::shared_ptr<const ClientSnapshot> snapshot();
+    // The snapshot only while it is still young; nothing otherwise (nothing is fetched).
+    std::shared_ptr<const ClientSnapshot> youngSnapshot();
+    // The window from a young snapshot, else fetched on its own.
+    std::optional<ClientWindow> window(xcb_window_t window);
+    // Whether the window manager advertises the atom in _NET_SUPPORTED.
+    bool windowManagerSupports(xcb_atom_t atom);
+    // One client window as it is now, bypassing the snapshot; nothing when it is gone.
+    std::optional<ClientWindow> fetchWindow(xcb_window_t window);
+    // Our own writes and measurements start from a fresh snapshot.
+    void invalidateSnapshot();
+
+    AppIdentity identityOf(const ClientSnapshot& snapshot, qint32 pid);
+    AppIdentity identityFor(const std::optional<QString>& gtkApplicationId, const std::optional<QString>& kdeDesktopFile,
+                            const std::optional<WindowClassHint>& windowClass);
+    std::shared_ptr<const DesktopEntryIndex> desktopEntries();
+    const QStringList& dataDirectories() const { return m_dataDirectories; }
+
+    // A current server timestamp (from a property change on a window of our own).
+    xcb_timestamp_t serverTime();
+    // A client message to the root window, as pagers send to the window manager.
+    void sendRootMessage(xcb_window_t window, xcb_atom_t type, const std::array<quint32, 5>& data);
+
+    void noteRoundTrip() { m_roundTrips.fetch_add(1, std::memory_order_relaxed); }
+    void noteImageBytes(quint64 bytes) { m_imageBytes.fetch_add(bytes, std::memory_order_relaxed); }
+    X11Counters counters() const;
+
+private:
+    struct WindowCookies;
+    WindowCookies requestWindow(xcb_window_t window);
+    std::optional<ClientWindow> collectWindow(WindowCookies& cookies, bool fromTree);
+    std::vector<ClientWindow> fetchWindows(const std::vector<xcb_window_t>& windows, bool fromTree);
+    std::shared_ptr<ClientSnapshot> takeSnapshot();
+    void discardEvents();
+    void initialise();
+
+    QByteArray m_displayName;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_window_t m_timeWindow = XCB_NONE;
+    xcb_ewmh_connection_t m_ewmh{};
+    bool m_ewmhReady = false;
+    bool m_usable = false;
+    xcb_atom_t m_opacityAtom = XCB_NONE;
+    xcb_atom_t m_gtkApplicationIdAtom = XCB_NONE;
+    xcb_atom_t m_kdeDesktopFileAtom = XCB_NONE;
+    xcb_atom_t m_compoundTextAtom = XCB_NONE;
+    xcb_atom_t m_timeAtom = XCB_NONE;
+    xcb_atom_t m_changeStateAtom = XCB_NONE;
+    bool m_hasComposite = false;
+    bool m_hasRender = false;
+    bool m_hasRes = false;
+    bool m_lsbFirst = true;
+    QHash<xcb_visualid_t, xcb_render_pictformat_t> m_pictureFormats;
+    QHash<xcb_visualid_t, VisualInfo> m_visuals;
+    QHash<int, std::pair<int, int>> m_pixmapFormats;
+    xcb_render_pictformat_t m_rgb24Format = 0;
+    xcb_render_pictformat_t m_argb32Format = 0;
+    QByteArray m_hostName;
+
+    const double m_snapshotLifetime;
+    const QStringList m_dataDirectories;
+
+    std::mutex m_cacheMutex;
+    std::shared_ptr<const ClientSnapshot> m_snapshot;
+    std::shared_ptr<const DesktopEntryIndex> m_entries;
+    double m_entriesTakenAt = 0;
+
+    std::mutex m_eventMutex; // only one reader of this connection's events at a time
+
+    std::atomic<quint64> m_roundTrips{0};
+    std::atomic<quint64> m_imageBytes{0};
+};
+
+// Seconds on a monotonic clock.
+double monotonicSeconds();
+
+// Whether the process exists and is not a zombie.
+bool processExists(qint32 pid);
+// The process's command name from /proc; nothing when it cannot be read.
+std::optional<QString> processCommandName(qint32 pid);
+
+} // namespace tamso::x11

@@ -1,0 +1,85 @@
+#pragma once
+
+// What every X11 test file shares: the display fixture, clients that end with the test, and
+// small look-ups in window-list entries.
+
+#include "support/XServer.h"
+
+#include "Platform/X11/X11Platform.h"
+
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tamso::testing {
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString reason = XServer::skipReason();
+        if (!reason.isEmpty())
+            GTEST_SKIP() << reason.toStdString();
+        server = XServer::shared();
+        ASSERT_NE(server, nullptr) << "the shared Xvfb display could not be started";
+    }
+
+    void TearDown() override
+    {
+        if (!server)
+            return;
+        for (pid_t pid : clients)
+            server->stop(pid);
+    }
+
+    // A platform on the test display that always reads the server afresh, unless told otherwise.
+    std::unique_ptr<X11Platform> makePlatform(QStringList dataDirectories = {}, double snapshotLifetime = 0)
+    {
+        if (dataDirectories.isEmpty())
+            dataDirectories << emptyDataDirectory.path();
+        return std::make_unique<X11Platform>(X11PlatformOptions{server->display(), snapshotLifetime, dataDirectories});
+    }
+
+    // An xterm that is ended when the test ends.
+    XServer::Client xterm(const QString& title, const QStringList& extraArguments = {})
+    {
+        auto client = server->startXterm(title, extraArguments);
+        EXPECT_TRUE(client) << "xterm \"" << title.toStdString() << "\" did not appear";
+        if (!client)
+            return {};
+        clients.push_back(client->pid);
+        return *client;
+    }
+
+    XServer* server = nullptr;
+    std::vector<pid_t> clients;
+    QTemporaryDir emptyDataDirectory;
+};
+
+inline std::optional<QVariantMap> entryFor(const std::optional<QVariantList>& list, quint32 window)
+{
+    if (!list)
+        return std::nullopt;
+    for (const QVariant& value : *list) {
+        const QVariantMap entry = value.toMap();
+        if (entry.value(WindowListKey::number).toUInt() == window)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+inline int indexOf(const std::optional<QVariantList>& list, quint32 window)
+{
+    for (qsizetype i = 0; list && i < list->size(); ++i) {
+        if (list->at(i).toMap().value(WindowListKey::number).toUInt() == window)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace tamso::testing

@@ -1,0 +1,79 @@
+#pragma once
+
+// One Xvfb display with openbox per test executable, real clients on it, and a connection of
+// the test's own to check the server's state independently of the code under test.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace tamso::testing {
+
+// Polls (running Qt events in between) until the condition holds or the timeout passes.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+class XServer {
+public:
+    // The shared display, started on first use; nullptr when it cannot be had (see skipReason).
+    static XServer* shared();
+    // Why there is no display: Xvfb is not installed. Empty when Xvfb is there.
+    static QString skipReason();
+
+    QString display() const { return m_display; }
+
+    struct Client {
+        pid_t pid = 0;
+        quint32 window = 0;
+    };
+    // Starts a client and waits until the window manager manages its window.
+    std::optional<Client> startXterm(const QString& title, const QStringList& extraArguments = {});
+    std::optional<Client> startClient(const QString& program, const QStringList& arguments);
+    // Runs a helper program (xdotool, xprop) on the display and waits for it to finish.
+    bool run(const QString& program, const QStringList& arguments);
+    // Whether a process we started has ended (and is reaped).
+    bool hasExited(pid_t pid);
+    void stop(pid_t pid);
+
+    // Independent reads and writes on the test's own connection.
+    quint32 activeWindow();
+    QList<quint32> clientList();        // _NET_CLIENT_LIST_STACKING, bottom to top
+    std::optional<pid_t> windowPid(quint32 window);
+    bool isViewable(quint32 window);
+    // The window manager's frame around a client, in root coordinates.
+    std::optional<std::array<int, 4>> frameOf(quint32 window);
+    quint32 atom(const char* name);
+    void setProperty(quint32 window, const char* name, const char* type, int format, const QByteArray& data);
+    void setProperty(quint32 window, const char* name, const char* type, const std::vector<quint32>& words);
+    // A _NET_WM_STATE change request to the window manager (add or remove a state atom).
+    void requestState(quint32 window, bool add, const char* state);
+    // A top-level window of the test's own, mapped and filled with one colour.
+    quint32 createWindow(int x, int y, int width, int height, quint32 colour);
+    void destroyWindow(quint32 window);
+    void sync();
+
+    ~XServer();
+
+private:
+    XServer() = default;
+    bool launch();
+    pid_t spawn(const QString& program, const QStringList& arguments);
+
+    QString m_display;
+    pid_t m_server = 0;
+    pid_t m_windowManager = 0;
+    std::vector<pid_t> m_children;
+    xcb_connection_t* m_connection = nullptr;
+    quint32 m_root = 0;
+};
+
+} // namespace tamso::testing
