@@ -62,6 +62,7 @@ struct X11KeyMonitor::Connection {
     std::uint8_t xkbEventBase = 0;
     std::uint8_t inputOpcode = 0;
     QHash<xcb_keycode_t, KeyKind> kinds;
+    QSet<xcb_keycode_t> modifiersDown; // every modifier and lock key that is down
     QSet<xcb_keycode_t> superDown;
     QSet<xcb_keycode_t> otherDown;
     xcb_timestamp_t lastTime = 0;
@@ -246,13 +247,22 @@ void X11KeyMonitor::readEvents()
                 if (press && monitor->onKeyDown)
                     std::function<void(const KeyDownEvent&)>(monitor->onKeyDown)(KeyDownEvent{timestamp});
             } else {
+                // Only changes count: a repeated press, or a release of a key that is not down
+                // (the server can report one release twice), changes no modifier.
+                if (press == monitor->modifiersDown.contains(key))
+                    continue;
                 QSet<xcb_keycode_t>* held = kind == KeyKind::super ? &monitor->superDown
                     : kind == KeyKind::otherModifier               ? &monitor->otherDown
                                                                    : nullptr;
-                if (held && press)
-                    held->insert(key);
-                else if (held)
-                    held->remove(key);
+                if (press) {
+                    monitor->modifiersDown.insert(key);
+                    if (held)
+                        held->insert(key);
+                } else {
+                    monitor->modifiersDown.remove(key);
+                    if (held)
+                        held->remove(key);
+                }
                 const ModifierFlagsEvent flags{!monitor->superDown.isEmpty(), monitor->otherModifierActive(), timestamp};
                 if (monitor->onFlagsChanged)
                     std::function<void(const ModifierFlagsEvent&)>(monitor->onFlagsChanged)(flags);

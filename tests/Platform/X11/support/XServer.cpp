@@ -325,6 +325,14 @@ std::optional<std::array<int, 4>> XServer::frameOf(quint32 window)
     return std::array<int, 4>{geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border};
 }
 
+std::optional<std::pair<int, int>> XServer::sizeOf(quint32 window)
+{
+    auto geometry = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    return std::pair{int(geometry->width), int(geometry->height)};
+}
+
 void XServer::setProperty(quint32 window, const char* name, const char* type, int format, const QByteArray& data)
 {
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(name), atom(type), uint8_t(format),

@@ -51,6 +51,8 @@ public:
     bool isViewable(quint32 window);
     // The window manager's frame around a client, in root coordinates.
     std::optional<std::array<int, 4>> frameOf(quint32 window);
+    // The client window's own size, without the frame.
+    std::optional<std::pair<int, int>> sizeOf(quint32 window);
     quint32 atom(const char* name);
     void setProperty(quint32 window, const char* name, const char* type, int format, const QByteArray& data);
     void setProperty(quint32 window, const char* name, const char* type, const std::vector<quint32>& words);
