@@ -26,7 +26,7 @@ protected:
         if (!reason.isEmpty())
             GTEST_SKIP() << reason.toStdString();
         server = XServer::shared();
-        ASSERT_NE(server, nullptr) << "the shared Xvfb display could not be started";
+        ASSERT_NE(server, nullptr) << XServer::sharedError().toStdString();
     }
 
     void TearDown() override

@@ -1,11 +1,9 @@
-#include "support/XServer.h"
+#include "XServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
@@ -33,25 +31,6 @@ std::unique_ptr<T, decltype(&std::free)> owned(T* p)
     return {p, &std::free};
 }
 
-std::unique_ptr<XServer>& sharedServer()
-{
-    static std::unique_ptr<XServer> server;
-    return server;
-}
-
-bool& launchAttempted()
-{
-    static bool attempted = false;
-    return attempted;
-}
-
-// Tears the display down after the last test of the executable.
-class XServerEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { sharedServer().reset(); }
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
-
 } // namespace
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
@@ -65,26 +44,6 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         QThread::msleep(10);
     }
     return true;
-}
-
-QString XServer::skipReason()
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        return QStringLiteral("Xvfb is not installed; the X11 tests need a real X server");
-    return {};
-}
-
-XServer* XServer::shared()
-{
-    if (!launchAttempted()) {
-        launchAttempted() = true;
-        if (skipReason().isEmpty()) {
-            std::unique_ptr<XServer> server(new XServer);
-            if (server->launch())
-                sharedServer() = std::move(server);
-        }
-    }
-    return sharedServer().get();
 }
 
 pid_t XServer::spawn(const QString& program, const QStringList& arguments)
@@ -133,6 +92,16 @@ pid_t XServer::spawn(const QString& program, const QStringList& arguments)
     return pid > 0 ? pid : 0;
 }
 
+std::unique_ptr<XServer> XServer::start(QString* error)
+{
+    std::unique_ptr<XServer> server(new XServer);
+    if (server->launch())
+        return server;
+    if (error)
+        *error = server->m_error;
+    return nullptr;
+}
+
 bool XServer::launch()
 {
     int fds[2];
@@ -160,7 +129,7 @@ bool XServer::launch()
     }
     close(fds[0]);
     if (!m_server || number.trimmed().isEmpty()) {
-        ADD_FAILURE() << "Xvfb did not report a display";
+        m_error = QStringLiteral("Xvfb did not report a display");
         return false;
     }
     m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
@@ -168,7 +137,7 @@ bool XServer::launch()
     int screen = 0;
     m_connection = xcb_connect(m_display.toLocal8Bit().constData(), &screen);
     if (xcb_connection_has_error(m_connection)) {
-        ADD_FAILURE() << "cannot connect to " << m_display.toStdString();
+        m_error = QStringLiteral("cannot connect to ") + m_display;
         return false;
     }
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -180,10 +149,26 @@ bool XServer::launch()
         return reply && xcb_get_property_value_length(reply.get()) == 4;
     }, 20000);
     if (!managed) {
-        ADD_FAILURE() << "openbox did not start on " << m_display.toStdString();
+        m_error = QStringLiteral("openbox did not start on ") + m_display;
         return false;
     }
-    return true;
+    // Openbox announces itself before it takes map requests; a window mapped in between is
+    // lost. A probe window that it manages shows it is ready.
+    const quint32 probe = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, probe, m_root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    QElapsedTimer probing;
+    probing.start();
+    bool ready = false;
+    while (!ready && probing.elapsed() < 20000) {
+        xcb_map_window(m_connection, probe);
+        sync();
+        ready = waitUntil([&] { return clientList().contains(probe); }, 500);
+    }
+    destroyWindow(probe);
+    if (!ready)
+        m_error = QStringLiteral("openbox does not manage windows on ") + m_display;
+    return ready;
 }
 
 XServer::~XServer()

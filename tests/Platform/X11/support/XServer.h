@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,13 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 class XServer {
 public:
-    // The shared display, started on first use; nullptr when it cannot be had (see skipReason).
+    // A new display with its window manager; nothing (and why) when it cannot be started.
+    static std::unique_ptr<XServer> start(QString* error = nullptr);
+    // The test executable's shared display, started on first use; nullptr when it cannot be had.
     static XServer* shared();
     // Why there is no display: Xvfb is not installed. Empty when Xvfb is there.
     static QString skipReason();
+    static QString sharedError();
 
     QString display() const { return m_display; }
 
@@ -71,6 +75,7 @@ private:
     pid_t spawn(const QString& program, const QStringList& arguments);
 
     QString m_display;
+    QString m_error;
     pid_t m_server = 0;
     pid_t m_windowManager = 0;
     std::vector<pid_t> m_children;
