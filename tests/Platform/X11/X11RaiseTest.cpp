@@ -47,9 +47,10 @@ TEST_F(X11Raise, RaiseSequenceRestoresAndActivatesAMinimisedWindow)
 
     EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == chosen.window && server->isViewable(chosen.window); }));
     EXPECT_TRUE(waitUntil([&] { return platform->accessibility().isMinimized(*element) == false; }));
-    const auto onScreen = platform->windowServer().windowList(WindowListOption::onScreenOnly);
-    EXPECT_EQ(indexOf(onScreen, chosen.window), 0);
-    EXPECT_GT(indexOf(onScreen, other.window), 0);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto onScreen = platform->windowServer().windowList(WindowListOption::onScreenOnly);
+        return indexOf(onScreen, chosen.window) == 0 && indexOf(onScreen, other.window) > 0;
+    }));
 }
 
 TEST_F(X11Raise, MinimiseAndRestoreWorkOnTheirOwn)
@@ -71,7 +72,7 @@ TEST_F(X11Raise, RaisingThreeWindowsLastToFirstLeavesTheFirstActiveAndFrontmost)
     const auto second = xterm(QStringLiteral("Second"));
     const auto third = xterm(QStringLiteral("Third"));
     const auto bystander = xterm(QStringLiteral("Bystander"));
-    ASSERT_EQ(server->activeWindow(), bystander.window);
+    ASSERT_TRUE(waitUntil([&] { return server->activeWindow() == bystander.window; }));
     auto platform = makePlatform();
 
     for (const auto& client : {third, second, first}) {
@@ -81,17 +82,19 @@ TEST_F(X11Raise, RaisingThreeWindowsLastToFirstLeavesTheFirstActiveAndFrontmost)
     }
 
     EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == first.window; }));
-    const QList<quint32> stacking = server->clientList(); // bottom to top
-    EXPECT_LT(stacking.indexOf(second.window), stacking.indexOf(first.window));
-    EXPECT_LT(stacking.indexOf(third.window), stacking.indexOf(second.window));
-    EXPECT_LT(stacking.indexOf(bystander.window), stacking.indexOf(third.window));
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<quint32> stacking = server->clientList(); // bottom to top
+        return stacking.indexOf(bystander.window) < stacking.indexOf(third.window)
+            && stacking.indexOf(third.window) < stacking.indexOf(second.window)
+            && stacking.indexOf(second.window) < stacking.indexOf(first.window);
+    })) << "the windows are not stacked first, second, third from the top";
 }
 
 TEST_F(X11Raise, ActivatingAnApplicationActivatesItsWindow)
 {
     const auto back = xterm(QStringLiteral("Back"));
     const auto front = xterm(QStringLiteral("Front"));
-    ASSERT_EQ(server->activeWindow(), front.window);
+    ASSERT_TRUE(waitUntil([&] { return server->activeWindow() == front.window; })); // a new window takes the focus
     auto platform = makePlatform();
 
     EXPECT_TRUE(platform->workspace().activate(back.pid));
