@@ -45,8 +45,11 @@ std::optional<quint32> firstWord(const PropertyReply& reply, xcb_atom_t type)
     return values.front();
 }
 
-bool sameHost(const QByteArray& machine, const QByteArray& host)
+// Host names compare without case, and a qualified name matches its short form.
+bool sameHost(QByteArray machine, QByteArray host)
 {
+    machine = machine.toLower();
+    host = host.toLower();
     if (machine == host || machine == "localhost")
         return true;
     const auto shortName = [](const QByteArray& name) { return name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.')); };

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,4 +312,34 @@ TEST_F(X11Discovery, RoundTripsOfOneDiscoveryDoNotGrowWithTheNumberOfWindows)
     EXPECT_GE(manyWindows, fewWindows + 4);
     EXPECT_EQ(manyTrips, fewTrips);
     EXPECT_LE(manyTrips, 2u);
+}
+
+TEST_F(X11Discovery, ReadsFromSeveralThreadsAtOnceAgree)
+{
+    const auto left = xterm(QStringLiteral("Left"));
+    const auto right = xterm(QStringLiteral("Right"));
+    // Snapshots age out within the run, so threads replace them while others read them.
+    auto platform = makePlatform({}, 0.002);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 25; ++i) {
+                const auto list = platform->windowServer().windowList(WindowListOption::allWindows);
+                for (const auto& [client, title] : {std::pair{left, "Left"}, std::pair{right, "Right"}}) {
+                    const auto entry = entryFor(list, client.window);
+                    const auto application = platform->workspace().runningApplication(client.pid);
+                    const bool ok = entry && entry->value(WindowListKey::name).toString() == QLatin1String(title)
+                        && application && application->activationPolicy == ActivationPolicy::regular
+                        && platform->accessibility().title({client.pid, client.window}) == QLatin1String(title)
+                        && platform->windowServer().captureWindow(client.window, 64).has_value();
+                    if (!ok)
+                        ++failures;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
 }

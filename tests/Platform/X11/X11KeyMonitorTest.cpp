@@ -75,14 +75,16 @@ TEST_P(X11KeyMonitor, ReportsModifierChangesAndKeyDowns)
         timestamps.clear();
     }
     const bool typed = type(c.keys, c.expected.size());
-    QCoreApplication::processEvents(); // anything extra that arrived with the last event
+    waitUntil([&] { return observed.size() > c.expected.size(); }, 200); // room for events that should not come
+    const Observed seen = observed;
+    const std::vector<double> times = timestamps;
     if (c.lock)
         type({c.lock}, 2); // leave the shared display as it was
-    ASSERT_TRUE(typed) << "only " << observed.size() << " events arrived";
-    EXPECT_EQ(Observed(observed.begin(), observed.begin() + std::ptrdiff_t(c.expected.size())), c.expected);
-    for (std::size_t i = 1; i < timestamps.size(); ++i)
-        EXPECT_GE(timestamps[i], timestamps[i - 1]);
-    EXPECT_GT(timestamps.front(), 0.0);
+    ASSERT_TRUE(typed) << "only " << seen.size() << " events arrived";
+    EXPECT_EQ(seen, c.expected);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_GE(times[i], times[i - 1]);
+    EXPECT_GT(times.front(), 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
