@@ -5,8 +5,6 @@
 
 #include "Platform/X11/X11Platform.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 using namespace tamso;
@@ -70,11 +68,4 @@ BENCHMARK(fullCaptureOf1280x800)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

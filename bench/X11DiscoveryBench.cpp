@@ -5,8 +5,6 @@
 
 #include "Platform/X11/X11Platform.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 using namespace tamso;
@@ -72,11 +70,4 @@ BENCHMARK(discoveryOf60Windows)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
