@@ -441,7 +441,7 @@ QString TamsoCopy::moveToGoal() const
     case AppLanguage::japanese: return QStringLiteral("目標へ移動");
     case AppLanguage::korean: return QStringLiteral("목표로 이동");
     case AppLanguage::french: return QStringLiteral("Déplacer vers un objectif");
-    case AppLanguage::german: return QStringLiteral("In Ziel verschieben");
+    case AppLanguage::german: return QStringLiteral("In ein Ziel verschieben");
     }
     return {};
 }
@@ -739,7 +739,7 @@ QString TamsoCopy::previewMinimized() const
     case AppLanguage::english: return QStringLiteral("Window is minimized; preview will return when restored");
     case AppLanguage::japanese: return QStringLiteral("ウィンドウは最小化されています。元に戻すとプレビューが再表示されます");
     case AppLanguage::korean: return QStringLiteral("창이 최소화되었습니다. 복원하면 미리보기가 다시 표시됩니다");
-    case AppLanguage::french: return QStringLiteral("La fenêtre est réduite ; l’aperçu reviendra une fois restaurée");
+    case AppLanguage::french: return QStringLiteral("La fenêtre est réduite ; l’aperçu reviendra une fois la fenêtre restaurée");
     case AppLanguage::german: return QStringLiteral("Fenster ist minimiert; die Vorschau erscheint nach dem Wiederherstellen");
     }
     return {};
@@ -765,7 +765,7 @@ QString TamsoCopy::selectWindowsHint() const
     case AppLanguage::english: return QStringLiteral("Select multiple windows. Confirming moves them from their current goals.");
     case AppLanguage::japanese: return QStringLiteral("複数のウィンドウを選択できます。確定すると、現在の目標から移動します。");
     case AppLanguage::korean: return QStringLiteral("여러 창을 선택할 수 있습니다. 확인하면 현재 목표에서 옮겨집니다.");
-    case AppLanguage::french: return QStringLiteral("Sélectionnez plusieurs fenêtres. La confirmation les retire de leurs objectifs actuels.");
+    case AppLanguage::french: return QStringLiteral("Sélectionnez plusieurs fenêtres. La confirmation les déplace depuis leurs objectifs actuels.");
     case AppLanguage::german: return QStringLiteral("Wähle mehrere Fenster aus. Beim Bestätigen werden sie aus ihren aktuellen Zielen verschoben.");
     }
     return {};
