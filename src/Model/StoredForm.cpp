@@ -1,9 +1,13 @@
 #include "Model/StoredForm.h"
 
+#include "Model/JsonTextWriter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tamso {
 
@@ -85,10 +89,56 @@ std::optional<QList<Record>> decodeList(const QByteArray& data, std::optional<Re
     return decodeArray(document.array(), decode);
 }
 
+// The writers below give text that QJsonDocument reads as exactly what encodeTodo and encodeGoal
+// build, with the keys in the order written here.
+constexpr qsizetype expectedTodoSize = 128;
+
+// Both records open with their identifier and title; the caller closes the object.
 template <typename Record>
-QByteArray encodeList(const QList<Record>& records, QJsonObject (*encode)(const Record&))
+void writeIdentifiedRecord(JsonTextWriter& out, const Record& record)
 {
-    return QJsonDocument(encodeArray(records, encode)).toJson(QJsonDocument::Compact);
+    out.raw(R"({"id":)");
+    out.uuid(record.id);
+    out.raw(R"(,"title":)");
+    out.string(record.title);
+}
+
+void writeTodo(JsonTextWriter& out, const TodoItem& todo)
+{
+    writeIdentifiedRecord(out, todo);
+    out.raw(R"(,"status":)");
+    out.string(rawValue(todo.status));
+    if (todo.completedAt) {
+        out.raw(R"(,"completedAt":)");
+        out.number(secondsSinceReferenceDate(*todo.completedAt));
+    }
+    out.raw(R"(,"order":)");
+    out.integer(todo.order);
+    out.raw('}');
+}
+
+template <typename Record>
+void writeArray(JsonTextWriter& out, const QList<Record>& records, void (*write)(JsonTextWriter&, const Record&))
+{
+    out.raw('[');
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (i > 0)
+            out.raw(',');
+        write(out, records[i]);
+    }
+    out.raw(']');
+}
+
+void writeGoal(JsonTextWriter& out, const Goal& goal)
+{
+    writeIdentifiedRecord(out, goal);
+    out.raw(R"(,"accent":)");
+    out.string(rawValue(goal.accent));
+    out.raw(R"(,"priority":)");
+    out.string(rawValue(goal.priority));
+    out.raw(R"(,"todos":)");
+    writeArray(out, goal.todos, &writeTodo);
+    out.raw('}');
 }
 
 // Both records start with a required identifier and title.
@@ -249,7 +299,12 @@ std::optional<Goal> decodeGoal(const QJsonValue& json)
 
 QByteArray encodeGoals(const QList<Goal>& goals)
 {
-    return encodeList(goals, &encodeGoal);
+    qsizetype expectedSize = 2;
+    for (const Goal& goal : goals)
+        expectedSize += expectedTodoSize * (goal.todos.size() + 1);
+    JsonTextWriter out(expectedSize);
+    writeArray(out, goals, &writeGoal);
+    return out.take();
 }
 
 std::optional<QList<Goal>> decodeGoals(const QByteArray& data)
@@ -259,7 +314,9 @@ std::optional<QList<Goal>> decodeGoals(const QByteArray& data)
 
 QByteArray encodeTodos(const QList<TodoItem>& todos)
 {
-    return encodeList(todos, &encodeTodo);
+    JsonTextWriter out(2 + expectedTodoSize * todos.size());
+    writeArray(out, todos, &writeTodo);
+    return out.take();
 }
 
 std::optional<QList<TodoItem>> decodeTodos(const QByteArray& data)
@@ -269,10 +326,24 @@ std::optional<QList<TodoItem>> decodeTodos(const QByteArray& data)
 
 QByteArray encodeAssignments(const WindowAssignments& assignments)
 {
-    QJsonObject object;
+    // By key, as a QJsonObject holds them, so equal assignments always save the same bytes.
+    std::vector<WindowAssignments::const_iterator> entries;
+    entries.reserve(std::size_t(assignments.size()));
     for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
-        object.insert(it.key(), uuidText(it.value()));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        entries.push_back(it);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+
+    JsonTextWriter out(2 + 64 * assignments.size());
+    out.raw('{');
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            out.raw(',');
+        out.string(entries[i].key());
+        out.raw(':');
+        out.uuid(entries[i].value());
+    }
+    out.raw('}');
+    return out.take();
 }
 
 std::optional<WindowAssignments> decodeAssignments(const QByteArray& data)

@@ -4,6 +4,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
 
 using namespace tamso;
 
@@ -238,4 +243,147 @@ TEST(StoredAssignments, MapWindowKeysToGoalIDs)
     for (const QByteArray& text : QList<QByteArray>{"[]", "", "null", R"({"7":null})", R"({"7":5})",
                                                     R"({"7":"A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11","8":"x"})"})
         EXPECT_FALSE(decodeAssignments(text)) << text.toStdString();
+}
+
+namespace {
+
+QString fromUnits(std::initializer_list<char16_t> units)
+{
+    return QString(reinterpret_cast<const QChar*>(std::data(units)), qsizetype(units.size()));
+}
+
+bool isValidUtf8(const QByteArray& text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(decoder(text));
+    return !decoder.hasError();
+}
+
+QJsonDocument parsed(const QByteArray& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << ": " << text.toStdString();
+    return document;
+}
+
+// Titles and values that a hand-written JSON writer easily gets wrong.
+QList<TodoItem> trickyTodos()
+{
+    QString everyControl;
+    for (char16_t c = 0; c < 0x20; ++c)
+        everyControl += QChar(c);
+    everyControl += QChar(0x7f);
+    const QList<QString> titles{
+        QStringLiteral("plain"),
+        QString(),
+        QStringLiteral(R"(say "hi")"),
+        QStringLiteral(R"(C:\temp\ and \u0041 and \")"),
+        everyControl,
+        QStringLiteral("tab\tnew\nline\r\v\b\f"),
+        QStringLiteral("café ß €uro 完成 \u2028\u2029 \uffff"),
+        QStringLiteral("emoji 😀👍🏽 and 𝄞"),
+        fromUnits({u'a', 0xd800}),         // high surrogate at the end
+        fromUnits({0xdc00, u'b'}),         // low surrogate first
+        fromUnits({0xd83d, u'x', 0xde00}), // high surrogate before a plain character
+        fromUnits({0xdbff, 0xdbff, 0xdfff}),
+        QString(QChar(0)),
+        QStringLiteral("/ slashes / stay </script>"),
+        // Long enough to be written in pieces, with a surrogate pair across the first boundary.
+        QString(1023, u'x') + QStringLiteral("😀") + QString(2000, QChar(1)) + QString(1500, u'é'),
+    };
+    const QList<std::optional<QDateTime>> dates{
+        std::nullopt,
+        dateFromReferenceSeconds(0),
+        dateFromReferenceSeconds(0.001),
+        dateFromReferenceSeconds(0.1),
+        dateFromReferenceSeconds(12.5),
+        dateFromReferenceSeconds(-86400.25),
+        dateFromReferenceSeconds(-978307200),
+        dateFromReferenceSeconds(757411200.123),
+        dateFromReferenceSeconds(2'251'799'813'685.247),
+    };
+    const QList<qint64> orders{0, 1, -1, 4096, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(),
+                               qint64(1) << 53, (qint64(1) << 53) + 1};
+
+    // Every title, date, order and status at least once.
+    QList<TodoItem> todos;
+    const qsizetype count = std::max({titles.size(), dates.size(), orders.size()});
+    for (qsizetype i = 0; i < count; ++i) {
+        todos.append({QUuid::createUuid(), titles[i % titles.size()], allTodoStatuses[std::size_t(i) % allTodoStatuses.size()],
+                      dates[i % dates.size()], orders[i % orders.size()]});
+    }
+    todos.append({QUuid(), QStringLiteral("null id"), TodoStatus::todo, std::nullopt, 0});
+    todos.append({QUuid(QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF")), QString(), TodoStatus::ing, std::nullopt, 0});
+    return todos;
+}
+
+QJsonArray objectArray(const QList<TodoItem>& todos)
+{
+    QJsonArray array;
+    for (const TodoItem& todo : todos)
+        array.append(encodeTodo(todo));
+    return array;
+}
+
+} // namespace
+
+TEST(StoredText, ReadsAsTheRecordObjectsAndBack)
+{
+    const QList<TodoItem> todos = trickyTodos();
+    for (const TodoItem& todo : todos) {
+        SCOPED_TRACE(todo.title.toStdString());
+        const QByteArray text = encodeTodos({todo});
+        EXPECT_TRUE(isValidUtf8(text)) << text.toStdString();
+        EXPECT_EQ(parsed(text), QJsonDocument(QJsonArray{encodeTodo(todo)})) << text.toStdString();
+        EXPECT_EQ(decodeTodos(text), QList<TodoItem>{todo});
+    }
+    EXPECT_EQ(parsed(encodeTodos(todos)), QJsonDocument(objectArray(todos)));
+    EXPECT_EQ(parsed(encodeTodos({})), QJsonDocument(QJsonArray{}));
+
+    QList<Goal> goals;
+    for (std::size_t i = 0; i < allGoalAccents.size() * allGoalPriorities.size(); ++i) {
+        const QList<TodoItem> some = i % 3 == 0 ? QList<TodoItem>{} : todos.mid(qsizetype(i) % todos.size(), 3);
+        goals.append({QUuid::createUuid(), todos[qsizetype(i) % todos.size()].title, allGoalAccents[i % allGoalAccents.size()],
+                      allGoalPriorities[i / allGoalAccents.size()], some});
+    }
+    QJsonArray goalObjects;
+    for (const Goal& goal : goals)
+        goalObjects.append(encodeGoal(goal));
+    const QByteArray goalText = encodeGoals(goals);
+    EXPECT_TRUE(isValidUtf8(goalText));
+    EXPECT_EQ(parsed(goalText), QJsonDocument(goalObjects));
+    EXPECT_EQ(decodeGoals(goalText), goals);
+    EXPECT_EQ(encodeGoals({}), "[]");
+}
+
+TEST(StoredText, WritesCompactKeysInRecordOrder)
+{
+    const TodoItem open{QUuid(todoID), QStringLiteral("a\"b\\c\u0001é"), TodoStatus::todo, std::nullopt, -3};
+    const TodoItem done{QUuid(todoID.toLower()), QStringLiteral("😀"), TodoStatus::completed, dateFromReferenceSeconds(12.5),
+                        7};
+    const QByteArray openText = withIDs(R"({"id":"$T","title":"a\"b\\c\u0001é","status":"todo","order":-3})");
+    const QByteArray doneText = withIDs(R"({"id":"$T","title":"😀","status":"completed","completedAt":12.5,"order":7})");
+
+    EXPECT_EQ(encodeTodos({open, done}), "[" + openText + "," + doneText + "]");
+    const Goal goal{QUuid(goalID), QStringLiteral("Ship"), GoalAccent::purple, GoalPriority::p1, {open}};
+    EXPECT_EQ(encodeGoals({goal}),
+              withIDs(R"([{"id":"$G","title":"Ship","accent":"purple","priority":"p1","todos":[)") + openText + "]}]");
+}
+
+TEST(StoredText, AssignmentsWriteAsTheirJsonObject)
+{
+    const WindowAssignments assignments{{"4194307", QUuid(goalID)},
+                                        {"terminal:812", QUuid(todoID)},
+                                        {"10", QUuid::createUuid()},
+                                        {QStringLiteral("\"quoted\\ é 😀"), QUuid::createUuid()},
+                                        {fromUnits({0xd800}), QUuid::createUuid()},
+                                        {QString(), QUuid()}};
+    QJsonObject object;
+    for (auto it = assignments.cbegin(); it != assignments.cend(); ++it)
+        object.insert(it.key(), uuidText(it.value()));
+    const QByteArray text = encodeAssignments(assignments);
+    EXPECT_EQ(text, QJsonDocument(object).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(decodeAssignments(text), assignments);
+    EXPECT_EQ(encodeAssignments({}), "{}");
 }
