@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tamso {
 
@@ -197,10 +198,17 @@ private:
 
     // Order
     void sortGoalsIfNeeded();
-    void applyTodoOrder(const QList<TodoItem>& ordered);
+    // A todo of the board and its place in board order: every goal's todos, then the unassigned ones.
+    struct BoardTodo {
+        qint64 order;
+        qsizetype position;
+        const TodoItem* todo;
+    };
+    // The board's todos by order, ties in board order. Valid until the lists change.
+    std::vector<BoardTodo> boardTodosByOrder() const;
+    // Gives the todos the orders 0, 1, 2, ... as they come in `ordered`.
+    void applyTodoOrder(const std::vector<BoardTodo>& ordered);
     void normalizeTodoOrder();
-    // Every goal's todos in board order, then the unassigned todos.
-    QList<TodoItem> boardTodoList() const;
 
     // Todos
     static void updateTodoStatus(qsizetype index, QList<TodoItem>& todos, const QDateTime& now);

@@ -62,43 +62,69 @@ QList<Goal> WindowStore::visibleGoals() const
     return visible;
 }
 
-QList<TodoItem> WindowStore::boardTodoList() const
+std::vector<WindowStore::BoardTodo> WindowStore::boardTodosByOrder() const
 {
-    QList<TodoItem> all;
+    // Pointers and orders only: sorting the todos themselves would copy every title.
+    std::vector<BoardTodo> all;
+    qsizetype count = m_unassignedTodos.size();
     for (const Goal& goal : m_goals)
-        all.append(goal.todos);
-    all.append(m_unassignedTodos);
+        count += goal.todos.size();
+    all.reserve(std::size_t(count));
+    auto collect = [&all](const QList<TodoItem>& todos) {
+        for (const TodoItem& todo : todos)
+            all.push_back({todo.order, qsizetype(all.size()), &todo});
+    };
+    for (const Goal& goal : m_goals)
+        collect(goal.todos);
+    collect(m_unassignedTodos);
+    std::stable_sort(all.begin(), all.end(), [](const BoardTodo& a, const BoardTodo& b) { return a.order < b.order; });
     return all;
 }
 
-void WindowStore::applyTodoOrder(const QList<TodoItem>& ordered)
+void WindowStore::applyTodoOrder(const std::vector<BoardTodo>& ordered)
 {
-    QHash<QUuid, qint64> indexByID;
-    indexByID.reserve(ordered.size());
-    for (qsizetype i = 0; i < ordered.size(); ++i)
-        indexByID.insert(ordered[i].id, qint64(i));
-
+    struct NewOrder {
+        QUuid id;
+        qint64 order;
+    };
+    // By place on the board: cheaper than a look-up by identifier, and the same while the lists
+    // are as they were, identifiers being unique on the board (made so at load).
+    std::vector<NewOrder> byPlace(ordered.size());
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        byPlace[std::size_t(ordered[i].position)] = {ordered[i].todo->id, qint64(i)};
+    // Only needed when a list changed under a handler of the first publish.
+    QHash<QUuid, qint64> byID;
+    std::size_t place = 0;
     auto renumber = [&](QList<TodoItem>& todos) {
         for (TodoItem& todo : todos) {
-            auto it = indexByID.constFind(todo.id);
-            if (it != indexByID.constEnd())
+            const std::size_t at = place++;
+            if (at < byPlace.size() && byPlace[at].id == todo.id) {
+                todo.order = byPlace[at].order;
+                continue;
+            }
+            if (byID.isEmpty()) {
+                for (const NewOrder& entry : byPlace)
+                    byID.insert(entry.id, entry.order);
+            }
+            if (const auto it = byID.constFind(todo.id); it != byID.constEnd())
                 todo.order = *it;
         }
     };
 
     // Only the order fields change; every list keeps its element order. One publish per list
-    // that holds todos stands for the per-todo assignments.
-    bool goalsHoldTodos = false;
-    QList<Goal> goals = m_goals;
-    for (Goal& goal : goals) {
-        goalsHoldTodos = goalsHoldTodos || !goal.todos.isEmpty();
-        renumber(goal.todos);
-    }
-    if (goalsHoldTodos)
+    // that holds todos stands for the per-todo assignments. The lists are moved out, not copied,
+    // since the old ones are dropped anyway; nothing reads them before they are published again.
+    const bool goalsHoldTodos =
+        std::any_of(m_goals.cbegin(), m_goals.cend(), [](const Goal& goal) { return !goal.todos.isEmpty(); });
+    if (goalsHoldTodos) {
+        QList<Goal> goals = std::move(m_goals);
+        for (Goal& goal : goals)
+            renumber(goal.todos);
         publishGoals(std::move(goals));
+    }
 
     if (!m_unassignedTodos.isEmpty()) {
-        QList<TodoItem> unassigned = m_unassignedTodos;
+        QList<TodoItem> unassigned = std::move(m_unassignedTodos);
         renumber(unassigned);
         publishUnassignedTodos(std::move(unassigned));
     }
@@ -106,9 +132,7 @@ void WindowStore::applyTodoOrder(const QList<TodoItem>& ordered)
 
 void WindowStore::normalizeTodoOrder()
 {
-    QList<TodoItem> all = boardTodoList();
-    std::stable_sort(all.begin(), all.end(), [](const TodoItem& a, const TodoItem& b) { return a.order < b.order; });
-    applyTodoOrder(all);
+    applyTodoOrder(boardTodosByOrder());
 }
 
 } // namespace tamso

@@ -41,13 +41,15 @@ void WindowStore::addTodo(const QString& title, std::optional<QUuid> goalID)
         return;
 
     // Last in the board's one order, so it shows at the end of its column and of All todos.
-    qint64 order = 0;
-    const QList<TodoItem> all = boardTodoList();
-    if (!all.isEmpty()) {
-        order = std::max_element(all.cbegin(), all.cend(), [](const TodoItem& a, const TodoItem& b) {
-                    return a.order < b.order;
-                })->order + 1;
-    }
+    std::optional<qint64> lastOrder;
+    auto consider = [&lastOrder](const QList<TodoItem>& todos) {
+        for (const TodoItem& todo : todos)
+            lastOrder = lastOrder ? std::max(*lastOrder, todo.order) : todo.order;
+    };
+    for (const Goal& goal : m_goals)
+        consider(goal.todos);
+    consider(m_unassignedTodos);
+    const qint64 order = lastOrder ? *lastOrder + 1 : 0;
 
     TodoItem todo;
     todo.id = QUuid::createUuid();
@@ -156,15 +158,20 @@ void WindowStore::moveTodo(const QUuid& todoID, const QUuid& beforeTodoID)
 {
     if (todoID == beforeTodoID)
         return;
-    QList<TodoItem> ordered = boardTodoList();
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const TodoItem& a, const TodoItem& b) { return a.order < b.order; });
-    const qsizetype movedIndex = indexOfTodo(ordered, todoID);
-    if (movedIndex < 0 || indexOfTodo(ordered, beforeTodoID) < 0)
+    std::vector<BoardTodo> ordered = boardTodosByOrder();
+    auto withID = [&ordered](const QUuid& id) {
+        return std::find_if(ordered.begin(), ordered.end(), [&id](const BoardTodo& entry) { return entry.todo->id == id; });
+    };
+    const auto moved = withID(todoID);
+    const auto before = withID(beforeTodoID);
+    if (moved == ordered.end() || before == ordered.end())
         return;
 
-    TodoItem moved = ordered.takeAt(movedIndex);
-    ordered.insert(indexOfTodo(ordered, beforeTodoID), std::move(moved));
+    // Straight before the other todo, whichever side it came from.
+    if (moved < before)
+        std::rotate(moved, moved + 1, before);
+    else
+        std::rotate(before, moved, moved + 1);
     // Only orders change: every todo stays in its goal, so there is nothing to sort or reconcile.
     applyTodoOrder(ordered);
     saveState();

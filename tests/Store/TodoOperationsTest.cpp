@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 
 #include <functional>
+#include <utility>
 
 namespace tamso::test {
 namespace {
@@ -242,6 +243,29 @@ TEST_F(TodoOperationsTest, ReorderPutsTheTodoBeforeTheTargetAndRenumbersTheBoard
         EXPECT_EQ(store->unassignedTodos()[0].id, todo["b"].id);
         EXPECT_TRUE(saved());
     }
+}
+
+TEST_F(TodoOperationsTest, ReorderRenumbersTheUnassignedTodosAsTheyAreAfterTheGoalsPublish)
+{
+    const TodoItem a = makeTodo(QStringLiteral("a"), 0);
+    const TodoItem bb = makeTodo(QStringLiteral("b"), 1);
+    const TodoItem u = makeTodo(QStringLiteral("u"), 2);
+    const TodoItem v = makeTodo(QStringLiteral("v"), 3);
+    fake.defaults.values[WindowStore::autoSortingGoalsKey] = false;
+    storeGoals(fake.defaults, {makeGoal(QStringLiteral("First"), {a, bb})});
+    storeUnassignedTodos(fake.defaults, {u, v});
+    createStore();
+    // A handler of the goals' publish deletes an unassigned todo before that list is renumbered.
+    bool deleted = false;
+    QObject::connect(store.get(), &WindowStore::goalsChanged, store.get(), [&] {
+        if (!std::exchange(deleted, true))
+            store->deleteTodo(u.id, std::nullopt);
+    });
+
+    store->moveTodo(v.id, a.id);
+
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(orders(), (QMap<QString, qint64>{{"v", 0}, {"a", 1}, {"b", 2}}));
 }
 
 TEST_F(TodoOperationsTest, ToastStaysTwoSecondsAfterTheLastCopy)
