@@ -148,9 +148,19 @@ void JsonTextWriter::number(double value)
         raw("null");
         return;
     }
+    // Whole seconds read better as plain integers than as "7e+08"; both read back the same.
+    if (value == std::trunc(value) && std::abs(value) < 9007199254740992.0) {
+        integer(qint64(value));
+        return;
+    }
     constexpr qsizetype longest = 32; // shortest round-trip text is at most 24 characters
     char* out = room(longest);
-    m_cursor = std::to_chars(out, out + longest, value).ptr;
+    const auto result = std::to_chars(out, out + longest, value);
+    if (result.ec != std::errc()) {
+        raw("null");
+        return;
+    }
+    m_cursor = result.ptr;
 }
 
 QByteArray JsonTextWriter::take()

@@ -369,6 +369,12 @@ TEST(StoredText, WritesCompactKeysInRecordOrder)
     const Goal goal{QUuid(goalID), QStringLiteral("Ship"), GoalAccent::purple, GoalPriority::p1, {open}};
     EXPECT_EQ(encodeGoals({goal}),
               withIDs(R"([{"id":"$G","title":"Ship","accent":"purple","priority":"p1","todos":[)") + openText + "]}]");
+
+    // Whole seconds are written as plain integers, not in exponent form.
+    TodoItem wholeSeconds = done;
+    wholeSeconds.completedAt = dateFromReferenceSeconds(700000000);
+    EXPECT_TRUE(encodeTodos({wholeSeconds}).contains(R"("completedAt":700000000,)"));
+    EXPECT_EQ(decodeTodos(encodeTodos({wholeSeconds})), QList<TodoItem>{wholeSeconds});
 }
 
 TEST(StoredText, AssignmentsWriteAsTheirJsonObject)
