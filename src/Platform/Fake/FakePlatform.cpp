@@ -106,7 +106,7 @@ bool FakeAccessibility::setMinimized(const AccessibilityElement& window, bool mi
 {
     calls.append(QStringLiteral("setMinimized %1 %2").arg(window.handle).arg(int(minimized)));
     auto it = elements.find(window.handle);
-    if (it == elements.end())
+    if (failActions || it == elements.end())
         return false;
     it->minimized = minimized;
     return true;
@@ -115,19 +115,19 @@ bool FakeAccessibility::setMinimized(const AccessibilityElement& window, bool mi
 bool FakeAccessibility::setMain(const AccessibilityElement& window, bool main)
 {
     calls.append(QStringLiteral("setMain %1 %2").arg(window.handle).arg(int(main)));
-    return elements.contains(window.handle);
+    return !failActions && elements.contains(window.handle);
 }
 
 bool FakeAccessibility::setFocused(const AccessibilityElement& window, bool focused)
 {
     calls.append(QStringLiteral("setFocused %1 %2").arg(window.handle).arg(int(focused)));
-    return elements.contains(window.handle);
+    return !failActions && elements.contains(window.handle);
 }
 
 bool FakeAccessibility::raise(const AccessibilityElement& window)
 {
     calls.append(QStringLiteral("raise %1").arg(window.handle));
-    return elements.contains(window.handle);
+    return !failActions && elements.contains(window.handle);
 }
 
 // --- workspace

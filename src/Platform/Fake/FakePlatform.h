@@ -33,6 +33,7 @@ public:
     QList<quint32> captureCalls;
     QList<int> captureMaxSides;
     int requestCalls = 0;
+    int accessChecks = 0; // calls of hasScreenCaptureAccess
 
     // A well-formed entry; tests change or remove keys to make it malformed.
     static QVariantMap entry(quint32 number, qint32 pid, const QString& owner, const QString& title,
@@ -42,7 +43,11 @@ public:
 
     std::optional<QVariantList> windowList(WindowListOption option) override;
     std::optional<QImage> captureWindow(quint32 windowNumber, int maxLongerSide) override;
-    bool hasScreenCaptureAccess() override { return screenCaptureAccess; }
+    bool hasScreenCaptureAccess() override
+    {
+        ++accessChecks;
+        return screenCaptureAccess;
+    }
     bool requestScreenCaptureAccess() override;
 };
 
@@ -57,6 +62,9 @@ public:
     };
     bool trusted = true;
     bool grantOnRequest = false;
+    // The writes and the raise action still record their call but report failure.
+    bool failActions = false;
+    int trustChecks = 0; // calls of isProcessTrusted
     // Windows by process; a process without an entry fails the read.
     QHash<qint32, QList<quint64>> windowsByProcess;
     QHash<quint64, Element> elements;
@@ -69,7 +77,11 @@ public:
     // Adds an element to the process's windows and returns its handle.
     quint64 addElement(qint32 pid, const Element& element);
 
-    bool isProcessTrusted() override { return trusted; }
+    bool isProcessTrusted() override
+    {
+        ++trustChecks;
+        return trusted;
+    }
     bool requestTrust() override;
     std::optional<QList<AccessibilityElement>> windows(qint32 processIdentifier) override;
     std::optional<QPointF> position(const AccessibilityElement& window) override;
