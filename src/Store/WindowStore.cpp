@@ -13,19 +13,32 @@ const QString unreadableSuffix = QStringLiteral(".unreadable");
 // Keeps a stored value that cannot be read beside its key before the key is written over, so a
 // damaged or newer-format value is never lost. An equal value already kept aside is not kept twice;
 // a different one is never overwritten: the next free numbered key takes it.
-void keepUnreadableValue(DefaultsStore& defaults, const QString& key, const QByteArray& bytes)
+void keepUnreadableValue(DefaultsStore& defaults, const QString& key, const DefaultsValue& value)
 {
     const QString base = key + unreadableSuffix;
     for (int attempt = 1;; ++attempt) {
         const QString candidate = attempt == 1 ? base : base + QLatin1Char('.') + QString::number(attempt);
         const auto kept = defaults.value(candidate);
         if (!kept) {
-            defaults.setValue(candidate, bytes);
+            defaults.setValue(candidate, value);
             return;
         }
-        if (std::holds_alternative<QByteArray>(*kept) && std::get<QByteArray>(*kept) == bytes)
+        if (*kept == value)
             return;
     }
+}
+
+// The data stored under a list key. A value of another kind counts as absent, but it is kept
+// aside first, since the load or the next save writes the key.
+std::optional<QByteArray> storedListData(DefaultsStore& defaults, const QString& key)
+{
+    const auto stored = defaults.value(key);
+    if (!stored)
+        return std::nullopt;
+    if (const auto* bytes = std::get_if<QByteArray>(&*stored))
+        return *bytes;
+    keepUnreadableValue(defaults, key, *stored);
+    return std::nullopt;
 }
 
 // Stored data may name one todo twice (an older build, a hand edit). The later occurrence gets a
@@ -159,7 +172,7 @@ void WindowStore::loadState()
 
     QList<Goal> goals;
     QList<TodoItem> unassigned;
-    if (const auto current = defaults.data(goalsKey)) {
+    if (const auto current = storedListData(defaults, goalsKey)) {
         if (auto decoded = decodeGoals(*current))
             goals = std::move(*decoded);
         else
@@ -169,7 +182,7 @@ void WindowStore::loadState()
         if (auto decoded = decodeGoals(*legacy))
             goals = std::move(*decoded);
     }
-    if (const auto stored = defaults.data(unassignedTodosKey)) {
+    if (const auto stored = storedListData(defaults, unassignedTodosKey)) {
         if (auto decoded = decodeTodos(*stored))
             unassigned = std::move(*decoded);
         else
@@ -185,7 +198,7 @@ void WindowStore::loadState()
     writeEncoded(defaults, goalsKey, encodeGoals(m_goals));
     writeEncoded(defaults, unassignedTodosKey, encodeTodos(m_unassignedTodos));
 
-    std::optional<QByteArray> assignmentsData = defaults.data(assignmentsKey);
+    std::optional<QByteArray> assignmentsData = storedListData(defaults, assignmentsKey);
     const bool fromCurrentKey = assignmentsData.has_value();
     if (!assignmentsData)
         assignmentsData = defaults.data(legacyAssignmentsKey);
@@ -260,18 +273,15 @@ void WindowStore::setSearchText(const QString& text)
     emit searchTextChanged();
 }
 
+// The board writes these after its permission prompts; every write publishes, equal or not.
 void WindowStore::setAccessibilityTrusted(bool trusted)
 {
-    if (m_isAccessibilityTrusted == trusted)
-        return;
     m_isAccessibilityTrusted = trusted;
     emit isAccessibilityTrustedChanged();
 }
 
 void WindowStore::setScreenCaptureTrusted(bool trusted)
 {
-    if (m_isScreenCaptureTrusted == trusted)
-        return;
     m_isScreenCaptureTrusted = trusted;
     emit isScreenCaptureTrustedChanged();
 }

@@ -107,10 +107,14 @@ void WindowStore::refreshInBackground()
 
 void WindowStore::updatePermissionState()
 {
+    // Both are asked before either is assigned; an unchanged answer publishes nothing, so the
+    // 2 s poll does not redraw the board.
     const bool accessibilityTrusted = m_platform.accessibility.isProcessTrusted();
     const bool screenCaptureTrusted = m_platform.windowServer.hasScreenCaptureAccess();
-    setAccessibilityTrusted(accessibilityTrusted);
-    setScreenCaptureTrusted(screenCaptureTrusted);
+    if (accessibilityTrusted != m_isAccessibilityTrusted)
+        setAccessibilityTrusted(accessibilityTrusted);
+    if (screenCaptureTrusted != m_isScreenCaptureTrusted)
+        setScreenCaptureTrusted(screenCaptureTrusted);
 }
 
 void WindowStore::applyDiscoveredWindows(const QList<WindowItem>& discoveredWindows)

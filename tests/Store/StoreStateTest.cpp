@@ -85,8 +85,17 @@ TEST_F(StoreLoadTest, ListKeysHoldingTextCountAsAbsent)
 {
     storeGoals(fake.defaults, {makeGoal("Legacy")}, WindowStore::legacyGoalsKey);
     fake.defaults.values[WindowStore::goalsKey] = QStringLiteral("not data");
+    const QUuid goal = QUuid::createUuid();
+    storeAssignments(fake.defaults, {{"5", goal}}, WindowStore::legacyAssignmentsKey);
+    fake.defaults.values[WindowStore::assignmentsKey] = QStringLiteral("not data either");
     createStore();
     EXPECT_EQ(goalTitles(store->goals()), QList<QString>{"Legacy"});
+    EXPECT_EQ(store->assignments(), (WindowAssignments{{"5", goal}}));
+    // The legacy values moved over the text, which was kept aside first.
+    EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), store->goals());
+    EXPECT_EQ(decodeAssignments(*dataAt(fake.defaults, WindowStore::assignmentsKey)), store->assignments());
+    EXPECT_EQ(fake.defaults.text("tamso.goals.unreadable"), QString("not data"));
+    EXPECT_EQ(fake.defaults.text("tamso.windowAssignments.unreadable"), QString("not data either"));
 }
 
 TEST_F(StoreLoadTest, StoredSettingsOfTheWrongKindFallBackToDefaults)
@@ -122,35 +131,42 @@ TEST_F(StoreLoadTest, StoredSettingsOfTheWrongKindFallBackToDefaults)
 
 TEST_F(StoreLoadTest, UnreadableListsAreKeptAsideBeforeTheyAreReplaced)
 {
+    const QByteArray newer = R"([{"id":"from a newer version"}])";
+    const QByteArray broken = "{not json";
     struct Case {
         QString key;
         QString keptKey;
+        DefaultsValue first;
+        DefaultsValue second;
     };
+    // Undecodable data, and values that are not data at all.
     const Case cases[] = {
-        {WindowStore::goalsKey, "tamso.goals.unreadable"},
-        {WindowStore::unassignedTodosKey, "tamso.unassignedTodos.unreadable"},
-        {WindowStore::assignmentsKey, "tamso.windowAssignments.unreadable"},
+        {WindowStore::goalsKey, "tamso.goals.unreadable", newer, broken},
+        {WindowStore::unassignedTodosKey, "tamso.unassignedTodos.unreadable", newer, broken},
+        {WindowStore::assignmentsKey, "tamso.windowAssignments.unreadable", newer, broken},
+        {WindowStore::goalsKey, "tamso.goals.unreadable", QString("[]"), broken},
+        {WindowStore::unassignedTodosKey, "tamso.unassignedTodos.unreadable", true, 2.5},
+        {WindowStore::assignmentsKey, "tamso.windowAssignments.unreadable", QString("{}"), broken},
+        {WindowStore::goalsKey, "tamso.goals.unreadable", QByteArray("[]x"), QString("[]x")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key.toStdString());
+        SCOPED_TRACE(c.key.toStdString() + " holding kind " + std::to_string(c.first.index()));
         fake.defaults.values.clear();
-        const QByteArray first = R"([{"id":"from a newer version"}])";
-        fake.defaults.values[c.key] = first;
+        fake.defaults.values[c.key] = c.first;
         createStore();
-        EXPECT_EQ(dataAt(fake.defaults, c.keptKey), first);
+        EXPECT_EQ(fake.defaults.value(c.keptKey), c.first);
         EXPECT_TRUE(store->goals().isEmpty());
         EXPECT_TRUE(store->unassignedTodos().isEmpty());
         EXPECT_TRUE(store->assignments().isEmpty());
 
         // The same value again is not kept twice; a different one never overwrites the first.
-        fake.defaults.values[c.key] = first;
+        fake.defaults.values[c.key] = c.first;
         createStore();
         EXPECT_FALSE(fake.defaults.value(c.keptKey + ".2"));
-        const QByteArray second = "{not json";
-        fake.defaults.values[c.key] = second;
+        fake.defaults.values[c.key] = c.second;
         createStore();
-        EXPECT_EQ(dataAt(fake.defaults, c.keptKey), first);
-        EXPECT_EQ(dataAt(fake.defaults, c.keptKey + ".2"), second);
+        EXPECT_EQ(fake.defaults.value(c.keptKey), c.first);
+        EXPECT_EQ(fake.defaults.value(c.keptKey + ".2"), c.second);
     }
 }
 
@@ -202,6 +218,8 @@ TEST_F(StoreLoadTest, TrustFlagsAreAskedOnceAndTimersStartOnlyWhenAsked)
     createStore(false);
     EXPECT_TRUE(store->isAccessibilityTrusted());
     EXPECT_FALSE(store->isScreenCaptureTrusted());
+    EXPECT_EQ(fake.accessibility.trustChecks, 1);
+    EXPECT_EQ(fake.windowServer.accessChecks, 1);
     EXPECT_EQ(fake.scheduler.activeRepeatingTimers(), 0);
 
     createStore(true);
@@ -259,7 +277,7 @@ TEST_F(StoreSettingsTest, SetAutoSortingGoalsSortsWhenTurnedOnAndAlwaysSaves)
     EXPECT_EQ(fake.defaults.boolean(WindowStore::autoSortingGoalsKey), false);
 }
 
-TEST_F(StoreSettingsTest, SearchTextPublishesEveryCallTrustFlagsOnlyOnChange)
+TEST_F(StoreSettingsTest, SearchTextAndTrustFlagsPublishOnEveryWriteARefreshOnlyOnChange)
 {
     fake.accessibility.trusted = false;
     fake.windowServer.screenCaptureAccess = false;
@@ -273,16 +291,31 @@ TEST_F(StoreSettingsTest, SearchTextPublishesEveryCallTrustFlagsOnlyOnChange)
     EXPECT_EQ(searchSpy.count(), 2);
     EXPECT_EQ(s.searchText(), "term");
 
+    // The board writes the flags after its prompts: an equal value still publishes.
     s.setAccessibilityTrusted(false);
     s.setScreenCaptureTrusted(false);
-    EXPECT_EQ(axSpy.count() + captureSpy.count(), 0);
-    s.setAccessibilityTrusted(true);
-    s.setScreenCaptureTrusted(true);
     EXPECT_EQ(axSpy.count(), 1);
     EXPECT_EQ(captureSpy.count(), 1);
+    s.setAccessibilityTrusted(true);
+    s.setScreenCaptureTrusted(true);
+    EXPECT_EQ(axSpy.count(), 2);
+    EXPECT_EQ(captureSpy.count(), 2);
     EXPECT_TRUE(s.isAccessibilityTrusted());
     EXPECT_TRUE(s.isScreenCaptureTrusted());
     EXPECT_TRUE(fake.defaults.writes.isEmpty());
+
+    // A refresh publishes a flag only when the platform's answer differs from it.
+    fake.accessibility.trusted = true;
+    fake.windowServer.screenCaptureAccess = true;
+    s.refresh();
+    EXPECT_EQ(axSpy.count(), 2);
+    EXPECT_EQ(captureSpy.count(), 2);
+    fake.accessibility.trusted = false;
+    s.refresh();
+    EXPECT_EQ(axSpy.count(), 3);
+    EXPECT_EQ(captureSpy.count(), 2);
+    EXPECT_FALSE(s.isAccessibilityTrusted());
+    EXPECT_TRUE(s.isScreenCaptureTrusted());
 }
 
 TEST_F(StoreSettingsTest, GridColumnCountIsAtLeastOne)
