@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tamso {
 
@@ -196,10 +197,14 @@ void WindowStore::pollForNewWindow(LaunchableApplication application, QUuid goal
         self->refresh();
         if (!self)
             return;
-        for (const WindowItem& window : self->m_windows) {
-            if (!window.bundleIdentifier || *window.bundleIdentifier != bundleIdentifier || known.contains(window.id))
-                continue;
-            self->assign(window.id, goalID);
+        // The number is taken before assigning, since assign replaces the list being searched.
+        const QList<WindowItem>& listed = std::as_const(self->m_windows);
+        const auto candidate = std::find_if(listed.cbegin(), listed.cend(), [&](const WindowItem& window) {
+            return window.bundleIdentifier && *window.bundleIdentifier == bundleIdentifier && !known.contains(window.id);
+        });
+        if (candidate != listed.cend()) {
+            const quint32 number = candidate->id;
+            self->assign(number, goalID);
             if (self)
                 self->activateTarget(TargetSelection::goal(goalID), false);
             return;
