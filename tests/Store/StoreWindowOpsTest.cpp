@@ -17,8 +17,10 @@ public:
     bool activate(qint32 processIdentifier) override
     {
         m_accessibility.calls.append(QStringLiteral("activate %1").arg(processIdentifier));
-        return FakeWorkspace::activate(processIdentifier);
+        return FakeWorkspace::activate(processIdentifier) && !activationFails;
     }
+
+    bool activationFails = false;
 
 private:
     FakeAccessibility& m_accessibility;
@@ -130,18 +132,21 @@ TEST_F(StoreWindowOpsTest, FocusRunsTheRaiseSequenceInOrder)
     Platform platform{fake.windowServer, fake.accessibility, workspace, fake.defaults, fake.scheduler, fake.executor};
     WindowStore s(platform, false);
 
+    const QString sequence =
+        QStringLiteral("windows 10|setMinimized %1 0|activate 10|setMain %1 1|setFocused %1 1|raise %1").arg(handle);
     s.focus(WindowItem{.id = 1, .title = "doc", .processIdentifier = 10, .bounds = QRectF(0, 0, 800, 600)});
-    EXPECT_EQ(fake.accessibility.calls.join('|'),
-              QStringLiteral("windows 10|setMinimized %1 0|activate 10|setMain %1 1|setFocused %1 1|raise %1")
-                  .arg(handle));
-    // A failing step does not stop the next: the element is gone, every call is still made.
+    EXPECT_EQ(fake.accessibility.calls.join('|'), sequence);
+    // A failing step does not stop the next: every step reports failure, every call is still made.
     fake.accessibility.elements.clear();
     fake.accessibility.elements.insert(handle, {QPointF(0, 0), QSizeF(800, 600), {}, {}, {}});
     fake.accessibility.calls.clear();
+    fake.accessibility.failActions = true;
     workspace.applications.clear();
     workspace.addApplication(10);
+    workspace.activationFails = true;
     s.focus(WindowItem{.id = 1, .processIdentifier = 10, .bounds = QRectF(0, 0, 800, 600)});
     EXPECT_EQ(fake.accessibility.calls.size(), 6);
+    EXPECT_EQ(fake.accessibility.calls.join('|'), sequence);
 }
 
 TEST_F(StoreWindowOpsTest, FocusSelectsTheWindowsColumn)
@@ -349,10 +354,15 @@ TEST_F(StoreWindowOpsTest, CloseProcessAsksToQuitAndRefreshesLater)
     fake.scheduler.advance(0.01);
     EXPECT_GT(fake.windowServer.windowListCalls, listCalls);
 
-    // The delayed refresh holds the store weakly.
+    // The delayed refresh holds the store weakly: once the store is gone it reads nothing.
     s.closeProcess(WindowItem{.id = 3, .processIdentifier = 10});
+    ASSERT_EQ(fake.scheduler.pendingDelayed(), 1);
     store.reset();
+    const int listCallsAfterDestruction = fake.windowServer.windowListCalls;
     fake.scheduler.advance(1.0);
+    EXPECT_EQ(fake.scheduler.pendingDelayed(), 0);
+    EXPECT_EQ(fake.windowServer.windowListCalls, listCallsAfterDestruction);
+    EXPECT_EQ(fake.workspace.calls, (QStringList{"terminate 10", "terminate 10"}));
 }
 
 class StoreNewWindowTest : public StoreWindowOpsTest {
@@ -429,10 +439,16 @@ TEST_F(StoreNewWindowTest, NoLaunchForAnUnknownGoalAndNoPollAfterAFailedLaunch)
     EXPECT_EQ(fake.workspace.calls, QStringList{"launch chrome"});
     EXPECT_EQ(fake.scheduler.pendingDelayed(), 0);
 
-    // A poll outliving the store ends quietly.
+    // A poll outliving the store ends quietly at its next round instead of running all twenty.
     fake.workspace.launchSucceeds = true;
     s.createTerminal(work.id);
+    ASSERT_EQ(fake.scheduler.pendingDelayed(), 1);
     store.reset();
+    const int listCallsAfterDestruction = fake.windowServer.windowListCalls;
+    fake.scheduler.advance(0.25);
+    EXPECT_EQ(fake.scheduler.pendingDelayed(), 0);
+    EXPECT_EQ(fake.windowServer.windowListCalls, listCallsAfterDestruction);
     fake.scheduler.advance(6.0);
     EXPECT_EQ(fake.scheduler.pendingDelayed(), 0);
+    EXPECT_EQ(fake.windowServer.windowListCalls, listCallsAfterDestruction);
 }
