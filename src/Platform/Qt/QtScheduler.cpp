@@ -19,7 +19,8 @@ int toMilliseconds(double seconds)
 }
 
 // Timers are parented to the application object so they live on the main thread and cannot
-// outlive the event loop they need.
+// outlive the event loop they need. All of them are precise: a coarse timer may fire 5% early,
+// which would clear a 2 s message at 1.9 s.
 QObject* mainContext()
 {
     return QCoreApplication::instance();
@@ -30,6 +31,7 @@ public:
     QtRepeatingTimer(int intervalMs, std::function<void()> tick)
         : m_timer(new QTimer(mainContext()))
     {
+        m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(intervalMs);
         QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(tick));
         m_timer->start();
@@ -59,7 +61,7 @@ std::unique_ptr<RepeatingTimer> QtScheduler::scheduleRepeating(double intervalSe
 
 void QtScheduler::after(double seconds, std::function<void()> work)
 {
-    QTimer::singleShot(toMilliseconds(seconds), mainContext(), std::move(work));
+    QTimer::singleShot(toMilliseconds(seconds), Qt::PreciseTimer, mainContext(), std::move(work));
 }
 
 void QtScheduler::post(std::function<void()> work)

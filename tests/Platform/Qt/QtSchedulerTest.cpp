@@ -1,6 +1,8 @@
 #include "Platform/Qt/QtScheduler.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QSet>
 #include <QStringList>
 #include <QTest>
 #include <QThread>
@@ -76,6 +78,37 @@ TEST_P(QtRepeatingTimerTest, TicksRepeatUntilStoppedAndNeverAfter)
 INSTANTIATE_TEST_SUITE_P(Stops, QtRepeatingTimerTest,
                          ::testing::Values(Stop::invalidate, Stop::destroyHandle, Stop::invalidateInsideTick,
                                            Stop::destroyHandleInsideTick));
+
+// The types of the main thread's registered timers with that interval, on whichever object Qt
+// keeps them.
+QList<Qt::TimerType> timerTypesWithInterval(int intervalMs)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QSet<QObject*> objects;
+    for (QObject* root : {static_cast<QObject*>(QCoreApplication::instance()), static_cast<QObject*>(dispatcher)}) {
+        const QList<QObject*> children = root->findChildren<QObject*>();
+        objects.unite(QSet<QObject*>(children.cbegin(), children.cend()));
+    }
+    QList<Qt::TimerType> types;
+    for (QObject* object : objects) {
+        for (const auto& timer : dispatcher->registeredTimers(object)) {
+            if (timer.interval == intervalMs)
+                types.append(timer.timerType);
+        }
+    }
+    return types;
+}
+
+// Coarse timers may fire 5% early. Odd intervals keep Qt's own timers out of the lists.
+TEST(QtSchedulerTest, RepeatingAndDelayedTimersArePrecise)
+{
+    QtScheduler scheduler;
+    const auto timer = scheduler.scheduleRepeating(2.345, [] {});
+    scheduler.after(2.346, [] {});
+    EXPECT_EQ(timerTypesWithInterval(2345), QList<Qt::TimerType>{Qt::PreciseTimer});
+    EXPECT_EQ(timerTypesWithInterval(2346), QList<Qt::TimerType>{Qt::PreciseTimer});
+    timer->invalidate();
+}
 
 TEST(QtSchedulerTest, ClockIsProcessWideAndMovesForward)
 {
