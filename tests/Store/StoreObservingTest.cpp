@@ -39,6 +39,40 @@ TEST_F(StoreObservingTest, StartingTwiceKeepsOneSetOfTimersAndOneRefresh)
     EXPECT_EQ(windowsSpy.count(), 1);
 }
 
+TEST_F(StoreObservingTest, DiscoveryTimerFiresEveryTwoSeconds)
+{
+    addWindow(1);
+    auto& s = createStore();
+    pausePreviews();
+    s.startObserving();
+    ASSERT_EQ(fake.executor.pending(), 0);
+
+    fake.scheduler.advance(1.99);
+    EXPECT_EQ(fake.executor.pending(), 0);
+    fake.scheduler.advance(0.01);
+    EXPECT_EQ(fake.executor.pending(), 1);
+    const int listCalls = fake.windowServer.windowListCalls;
+    fake.executor.runAll();
+    EXPECT_GT(fake.windowServer.windowListCalls, listCalls); // the queued work was a discovery
+}
+
+TEST_F(StoreObservingTest, PreviewTimerFiresEverySixTenthsOfASecond)
+{
+    addWindow(1);
+    fake.windowServer.images.insert(1, QImage(100, 80, QImage::Format_ARGB32));
+    auto& s = createStore();
+    s.startObserving();
+    fake.executor.runAll(); // the capture made at start
+    ASSERT_EQ(fake.windowServer.captureCalls.size(), 1);
+
+    fake.scheduler.advance(0.59);
+    EXPECT_EQ(fake.executor.pending(), 0);
+    fake.scheduler.advance(0.01);
+    EXPECT_EQ(fake.executor.pending(), 1);
+    fake.executor.runAll();
+    EXPECT_EQ(fake.windowServer.captureCalls, (QList<quint32>{1, 1}));
+}
+
 TEST_F(StoreObservingTest, TimerDiscoveryRunsInTheBackgroundOneAtATime)
 {
     auto& s = createStore();
@@ -133,8 +167,17 @@ TEST_F(StoreObservingTest, AStoreDestroyedWhileTasksWaitDropsTheirResults)
     fake.executor.runNextWork();
     store.reset();
     fake.executor.runAll();
+    EXPECT_EQ(fake.executor.pending(), 0); // the dropped results started nothing new
+    const int listCalls = fake.windowServer.windowListCalls;
+    const QList<quint32> captures = fake.windowServer.captureCalls;
+    const int trustChecks = fake.accessibility.trustChecks;
     fake.scheduler.advance(10.0);
     EXPECT_EQ(fake.scheduler.activeRepeatingTimers(), 0);
+    // Five discovery ticks and many preview ticks would have come by now; none reaches the platform.
+    EXPECT_EQ(fake.windowServer.windowListCalls, listCalls);
+    EXPECT_EQ(fake.windowServer.captureCalls, captures);
+    EXPECT_EQ(fake.accessibility.trustChecks, trustChecks);
+    EXPECT_EQ(fake.executor.pending(), 0);
 }
 
 TEST_F(StoreObservingTest, WithoutScreenRecordingNoDiscoveryRunsAndTheListEmpties)
