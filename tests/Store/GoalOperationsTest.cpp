@@ -150,10 +150,10 @@ TEST_F(GoalOperationsTest, DeletingTheSelectedGoalDropsItsTodosAssignmentsAndSel
                                      {QStringLiteral("terminal:77"), doomed.id},
                                      {QStringLiteral("2"), kept.id}});
     for (quint32 number : {1u, 2u}) {
-        WindowSpec spec;
-        spec.number = number;
-        spec.title = QStringLiteral("Window %1").arg(number);
-        addDiscoverableWindow(fake, spec);
+        WindowSetup setup;
+        setup.number = number;
+        setup.title = QStringLiteral("Window %1").arg(number);
+        addDiscoverableWindow(fake, setup);
     }
     createStore();
     store->refresh();

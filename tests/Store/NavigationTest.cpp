@@ -35,10 +35,10 @@ protected:
         storeGoals(fake.defaults, goals);
         WindowAssignments assignments;
         for (quint32 number = 1; number <= 5; ++number) {
-            WindowSpec spec;
-            spec.number = number;
-            spec.title = QStringLiteral("Window %1").arg(number);
-            addDiscoverableWindow(fake, spec);
+            WindowSetup setup;
+            setup.number = number;
+            setup.title = QStringLiteral("Window %1").arg(number);
+            addDiscoverableWindow(fake, setup);
             assignments.insert(QString::number(number), goals[0].id);
         }
         storeAssignments(fake.defaults, assignments);

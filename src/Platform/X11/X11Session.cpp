@@ -300,8 +300,8 @@ Session::WindowCookies Session::requestWindow(xcb_window_t window)
     k.position = xcb_translate_coordinates(c, window, m_root, 0, 0);
     k.attributes = xcb_get_window_attributes(c, window);
     if (m_hasRes) {
-        xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        k.clientIds = xcb_res_query_client_ids(c, 1, &spec);
+        xcb_res_client_id_spec_t clientId{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        k.clientIds = xcb_res_query_client_ids(c, 1, &clientId);
     }
     return k;
 }

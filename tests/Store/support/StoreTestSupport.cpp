@@ -4,21 +4,21 @@
 
 namespace tamso::test {
 
-quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSpec& spec)
+quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSetup& setup)
 {
-    fake.windowServer.addWindow(FakeWindowServer::entry(spec.number, spec.pid, spec.owner, spec.title, spec.bounds),
-                                spec.onScreen);
-    if (!fake.workspace.applications.contains(spec.pid))
-        fake.workspace.addApplication(spec.pid, ActivationPolicy::regular, spec.bundleIdentifier);
-    if (!spec.withElement)
+    fake.windowServer.addWindow(FakeWindowServer::entry(setup.number, setup.pid, setup.owner, setup.title, setup.bounds),
+                                setup.onScreen);
+    if (!fake.workspace.applications.contains(setup.pid))
+        fake.workspace.addApplication(setup.pid, ActivationPolicy::regular, setup.bundleIdentifier);
+    if (!setup.withElement)
         return 0;
     FakeAccessibility::Element element;
-    element.position = spec.bounds.topLeft();
-    element.size = spec.bounds.size();
-    element.minimized = spec.minimized;
-    element.title = spec.title;
-    element.document = spec.document;
-    return fake.accessibility.addElement(spec.pid, element);
+    element.position = setup.bounds.topLeft();
+    element.size = setup.bounds.size();
+    element.minimized = setup.minimized;
+    element.title = setup.title;
+    element.document = setup.document;
+    return fake.accessibility.addElement(setup.pid, element);
 }
 
 void removeDiscoverableWindow(FakePlatform& fake, quint32 number)

@@ -18,7 +18,7 @@
 namespace tamso::test {
 
 // One window as the fakes present it to discovery.
-struct WindowSpec {
+struct WindowSetup {
     quint32 number = 0;
     qint32 pid = 100;
     QString owner = QStringLiteral("App");
@@ -34,7 +34,7 @@ struct WindowSpec {
 
 // Adds the window-list entry and a running regular application for its process (kept when one
 // exists already); returns the element's handle, or 0 without one.
-quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSpec& spec);
+quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSetup& setup);
 // Removes the window's entries from both window lists.
 void removeDiscoverableWindow(FakePlatform& fake, quint32 number);
 
