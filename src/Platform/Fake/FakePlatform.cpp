@@ -205,6 +205,15 @@ bool FakeDefaultsStore::setValue(const QString& key, const DefaultsValue& value)
     return !failWrites;
 }
 
+bool FakeDefaultsStore::setValues(const DefaultsEntries& values)
+{
+    QStringList keys;
+    for (const auto& entry : values)
+        keys.append(entry.first);
+    batches.append(keys);
+    return DefaultsStore::setValues(values);
+}
+
 bool FakeDefaultsStore::remove(const QString& key)
 {
     writes.append(key);

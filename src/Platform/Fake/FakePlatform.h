@@ -133,10 +133,12 @@ class FakeDefaultsStore : public DefaultsStore {
 public:
     std::map<QString, DefaultsValue> values;
     QStringList writes;   // keys in the order they were written or removed
+    QList<QStringList> batches; // the keys of each setValues call; each key is in writes as well
     bool failWrites = false; // writes are kept in memory but reported as not persisted
 
     std::optional<DefaultsValue> value(const QString& key) const override;
     bool setValue(const QString& key, const DefaultsValue& value) override;
+    bool setValues(const DefaultsEntries& values) override;
     bool remove(const QString& key) override;
 };
 
