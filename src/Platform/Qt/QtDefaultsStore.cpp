@@ -9,6 +9,8 @@
 #include <QLockFile>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <limits>
 
@@ -229,15 +231,30 @@ QtDefaultsStore::QtDefaultsStore(const QString& filePath)
     load();
 }
 
+std::optional<QtDefaultsStore::FileStamp> QtDefaultsStore::stampOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    auto ns = [](const timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size), ns(info.st_mtim),
+                     ns(info.st_ctim)};
+}
+
 void QtDefaultsStore::load()
 {
     // A file that cannot be read leaves the store empty; it is dealt with before the first
     // write replaces it.
+    const auto before = stampOf(m_filePath);
     const FileContents contents = readFileContents(m_filePath);
     for (auto it = contents.entries.begin(); it != contents.entries.end(); ++it) {
         if (auto value = fromVariant(it.value()))
             m_values.insert_or_assign(storeKey(it.key()), *value);
     }
+    // Only a version that stood still while it was read is known.
+    const bool read = contents.state == FileContents::State::parsed || contents.state == FileContents::State::unparseable;
+    if (read && before && before == stampOf(m_filePath))
+        m_knownFile = KnownFile{*before, contents.state == FileContents::State::parsed, contents.hasUnreadableEntries};
 }
 
 std::optional<DefaultsValue> QtDefaultsStore::value(const QString& key) const
@@ -250,10 +267,24 @@ std::optional<DefaultsValue> QtDefaultsStore::value(const QString& key) const
 
 bool QtDefaultsStore::setValue(const QString& key, const DefaultsValue& value)
 {
-    if (key.isEmpty())
-        return false; // QSettings has no empty key
-    m_values.insert_or_assign(key, value);
-    return persist();
+    return setValues({{key, value}});
+}
+
+bool QtDefaultsStore::setValues(const DefaultsEntries& values)
+{
+    bool allKeysValid = true;
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        if (key.isEmpty()) {
+            allKeysValid = false; // QSettings has no empty key
+            continue;
+        }
+        m_values.insert_or_assign(key, value);
+        changed = true;
+    }
+    if (!changed && !m_unsaved)
+        return allKeysValid;
+    return persist() && allKeysValid;
 }
 
 bool QtDefaultsStore::remove(const QString& key)
@@ -281,10 +312,21 @@ bool QtDefaultsStore::keepAside(bool parseable)
 
 bool QtDefaultsStore::persist()
 {
-    const FileContents contents = readFileContents(m_filePath);
-    const bool unparseable = contents.state == FileContents::State::unparseable;
-    const bool copyAside = contents.hasUnreadableEntries && !m_copiedAside;
-    if ((unparseable || copyAside) && !keepAside(!unparseable)) {
+    // The version this store last read or wrote needs no second look; any other is read again,
+    // so what another program wrote in between is still kept aside when it cannot be read.
+    const auto stamp = stampOf(m_filePath);
+    KnownFile file;
+    if (stamp && m_knownFile && m_knownFile->stamp == *stamp) {
+        file = *m_knownFile;
+    } else {
+        const FileContents contents = readFileContents(m_filePath);
+        file.parseable = contents.state != FileContents::State::unparseable;
+        file.hasUnreadableEntries = contents.hasUnreadableEntries;
+    }
+    m_knownFile.reset();
+
+    const bool copyAside = file.hasUnreadableEntries && !m_copiedAside;
+    if ((!file.parseable || copyAside) && !keepAside(file.parseable)) {
         m_unsaved = true;
         return false;
     }
@@ -305,9 +347,13 @@ bool QtDefaultsStore::persist()
         settings.setValue(settingsKey(key), toVariant(value));
     settings.sync();
     m_unsaved = settings.status() != QSettings::NoError;
-    if (!m_unsaved)
-        m_copiedAside = false;
-    return !m_unsaved;
+    if (m_unsaved)
+        return false;
+    m_copiedAside = false;
+    // What we just wrote parses and holds only readable values.
+    if (const auto written = stampOf(m_filePath))
+        m_knownFile = KnownFile{*written, true, false};
+    return true;
 }
 
 } // namespace tamso

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace tamso {
@@ -202,6 +203,85 @@ TEST_F(QtDefaultsStoreTest, ValuesThatCannotBeReadAreKeptAsideAndTheRestLoads)
     EXPECT_TRUE(sameValue(reopened.value("newer"), 2.0));
 }
 
+TEST_F(QtDefaultsStoreTest, ABatchStoresEveryValueInOrder)
+{
+    {
+        QtDefaultsStore store(path());
+        EXPECT_TRUE(store.setValues({{"first", QString("one")}, {"data", QByteArray("two")}, {"first", true}}));
+        EXPECT_TRUE(sameValue(store.value("first"), true)) << "the later value of a key wins";
+        EXPECT_FALSE(store.setValues({{"", 1.0}, {"after the empty key", 3.0}})) << "QSettings has no empty key";
+        EXPECT_TRUE(store.setValues({}));
+    }
+    QtDefaultsStore reopened(path());
+    EXPECT_TRUE(sameValue(reopened.value("first"), true));
+    EXPECT_TRUE(sameValue(reopened.value("data"), QByteArray("two")));
+    EXPECT_TRUE(sameValue(reopened.value("after the empty key"), 3.0));
+    EXPECT_FALSE(reopened.value("").has_value());
+}
+
+// A write skips reading the file only while it is the version this store last read or wrote:
+// a file replaced or edited since is read again and kept aside when it cannot be read.
+TEST_F(QtDefaultsStoreTest, AFileChangedSinceTheLastReadOrWriteIsReadAgain)
+{
+    enum class Change { replace, editInPlace, remove };
+    struct Case {
+        const char* name;
+        Change change;
+        QByteArray contents;
+        bool keptAside;
+    };
+    const QList<Case> cases = {
+        {"replaced by a file that does not parse", Change::replace, "{ torn", true},
+        {"edited in place into a newer format", Change::editInPlace, R"({"format": 2, "values": {}})", true},
+        {"edited in place with a value that cannot be read", Change::editInPlace,
+         R"({"format": 1, "values": {"odd": {"type": "date", "value": "2026-01-01"}}})", true},
+        {"removed", Change::remove, {}, false},
+    };
+    int folder = 0;
+    for (const Case& c : cases) {
+        for (const bool afterAWrite : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (afterAWrite ? ", after a write" : ", after opening"));
+            const QDir dir(m_dir.filePath(QString::number(++folder)));
+            ASSERT_TRUE(dir.mkpath("."));
+            const QString file = dir.filePath("Tamso.json");
+            {
+                QtDefaultsStore seed(file);
+                ASSERT_TRUE(seed.setValue("mine", QString("seed")));
+            }
+            QtDefaultsStore store(file);
+            if (afterAWrite) {
+                ASSERT_TRUE(store.setValue("mine", QString("written")));
+            }
+
+            switch (c.change) {
+            case Change::replace:
+                writeFile(dir.filePath("incoming"), c.contents);
+                ASSERT_EQ(std::rename(QFile::encodeName(dir.filePath("incoming")).constData(),
+                                      QFile::encodeName(file).constData()),
+                          0);
+                break;
+            case Change::editInPlace:
+                writeFile(file, c.contents);
+                break;
+            case Change::remove:
+                ASSERT_TRUE(QFile::remove(file));
+                break;
+            }
+
+            ASSERT_TRUE(store.setValue("mine", QString("last")));
+            const QStringList aside = dir.entryList({"Tamso.json.unreadable-*"}, QDir::Files);
+            if (c.keptAside) {
+                ASSERT_EQ(aside.size(), 1);
+                EXPECT_EQ(readFile(dir.filePath(aside.first())), c.contents);
+            } else {
+                EXPECT_TRUE(aside.isEmpty());
+            }
+            QtDefaultsStore reopened(file);
+            EXPECT_TRUE(sameValue(reopened.value("mine"), QString("last")));
+        }
+    }
+}
+
 // Ways a write can fail. A privileged user ignores permission bits, so a read-only file is made
 // immutable as well where the file system allows it.
 enum class Blocked { readOnlyFile, folderIsAFile };
@@ -278,6 +358,8 @@ TEST_P(QtDefaultsStoreWriteFailureTest, ChangesStayInMemoryAndAreWrittenWithTheN
     EXPECT_FALSE(store.setValue("unsaved", 1.0));
     EXPECT_TRUE(sameValue(store.value("unsaved"), 1.0));
     EXPECT_FALSE(store.setValue("unsaved too", QByteArray("x")));
+    EXPECT_FALSE(store.setValues({{"unsaved batch", QString("a")}, {"unsaved batch too", false}}));
+    EXPECT_TRUE(sameValue(store.value("unsaved batch"), QString("a")));
     if (hasEarlierFile) {
         EXPECT_FALSE(store.remove("removed while blocked"));
         EXPECT_FALSE(store.value("removed while blocked").has_value());
@@ -294,6 +376,8 @@ TEST_P(QtDefaultsStoreWriteFailureTest, ChangesStayInMemoryAndAreWrittenWithTheN
     QtDefaultsStore reopened(storePath());
     EXPECT_TRUE(sameValue(reopened.value("unsaved"), 1.0));
     EXPECT_TRUE(sameValue(reopened.value("unsaved too"), QByteArray("x")));
+    EXPECT_TRUE(sameValue(reopened.value("unsaved batch"), QString("a")));
+    EXPECT_TRUE(sameValue(reopened.value("unsaved batch too"), false));
     EXPECT_FALSE(reopened.value("removed while blocked").has_value());
     if (hasEarlierFile) {
         EXPECT_TRUE(sameValue(reopened.value("earlier"), QString("old")));
