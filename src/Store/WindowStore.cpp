@@ -58,13 +58,6 @@ void makeTodoIdentifiersUnique(QList<Goal>& goals, QList<TodoItem>& unassigned)
     visit(unassigned);
 }
 
-// An encoding that produced nothing is skipped rather than written over the stored value.
-void writeEncoded(DefaultsStore& defaults, const QString& key, const QByteArray& data)
-{
-    if (!data.isEmpty())
-        defaults.setValue(key, data);
-}
-
 bool containsGoal(const QList<Goal>& goals, const QUuid& id)
 {
     return std::any_of(goals.cbegin(), goals.cend(), [&id](const Goal& goal) { return goal.id == id; });
@@ -195,8 +188,7 @@ void WindowStore::loadState()
     normalizeTodoOrder();
     sortGoalsIfNeeded();
 
-    writeEncoded(defaults, goalsKey, encodeGoals(m_goals));
-    writeEncoded(defaults, unassignedTodosKey, encodeTodos(m_unassignedTodos));
+    defaults.setValues({{goalsKey, encodeGoals(m_goals)}, {unassignedTodosKey, encodeTodos(m_unassignedTodos)}});
 
     std::optional<QByteArray> assignmentsData = storedListData(defaults, assignmentsKey);
     const bool fromCurrentKey = assignmentsData.has_value();
@@ -216,11 +208,10 @@ void WindowStore::loadState()
 void WindowStore::saveState()
 {
     // A write that could not be persisted stays in memory; every save writes all three in full,
-    // so the next one tries again.
-    DefaultsStore& defaults = m_platform.defaults;
-    writeEncoded(defaults, goalsKey, encodeGoals(m_goals));
-    writeEncoded(defaults, unassignedTodosKey, encodeTodos(m_unassignedTodos));
-    writeEncoded(defaults, assignmentsKey, encodeAssignments(m_assignments));
+    // so the next one tries again. One batch, so the settings file is replaced once per save.
+    m_platform.defaults.setValues({{goalsKey, encodeGoals(m_goals)},
+                                   {unassignedTodosKey, encodeTodos(m_unassignedTodos)},
+                                   {assignmentsKey, encodeAssignments(m_assignments)}});
 }
 
 void WindowStore::migrateLegacyTerminalAssignments(const QList<WindowItem>& windows)

@@ -43,6 +43,8 @@ TEST_F(StoreLoadTest, FirstLaunchStartsEmptyAndCreatesTheListKeys)
     EXPECT_TRUE(s.unassignedTodos().isEmpty());
     EXPECT_FALSE(s.isObserving());
     EXPECT_EQ(loadWrites, (QStringList{WindowStore::goalsKey, WindowStore::unassignedTodosKey}));
+    EXPECT_EQ(loadBatches, (QList<QStringList>{{WindowStore::goalsKey, WindowStore::unassignedTodosKey}}))
+        << "both lists are written together";
     EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), QList<Goal>{});
     EXPECT_EQ(decodeTodos(*dataAt(fake.defaults, WindowStore::unassignedTodosKey)), QList<TodoItem>{});
     EXPECT_FALSE(fake.defaults.value(WindowStore::assignmentsKey));

@@ -72,6 +72,7 @@ TEST_F(StoreWindowOpsTest, AssignOneWindowAlwaysPublishesAndSaves)
     }
     EXPECT_EQ(spy.count(), 2);
     EXPECT_EQ(fake.defaults.writes, saveKeys + saveKeys);
+    EXPECT_EQ(fake.defaults.batches, (QList<QStringList>{saveKeys, saveKeys})) << "one batch per save";
     EXPECT_EQ(decodeAssignments(*fake.defaults.data(WindowStore::assignmentsKey)), s.assignments());
 
     s.assign(7, std::nullopt);

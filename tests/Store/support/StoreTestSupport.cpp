@@ -101,9 +101,12 @@ WindowStore& StoreFixture::createStore(bool startTimers)
 {
     store.reset();
     fake.defaults.writes.clear();
+    fake.defaults.batches.clear();
     store = std::make_unique<WindowStore>(fake.platform(), startTimers);
     loadWrites = fake.defaults.writes;
+    loadBatches = fake.defaults.batches;
     fake.defaults.writes.clear();
+    fake.defaults.batches.clear();
     return *store;
 }
 

@@ -57,12 +57,14 @@ void storeAssignments(FakeDefaultsStore& defaults, const WindowAssignments& assi
 class StoreFixture : public ::testing::Test {
 protected:
     // Builds the store (replacing an earlier one). The writes made while loading are moved to
-    // loadWrites, so fake.defaults.writes then shows only what the test's operations wrote.
+    // loadWrites (and their batches to loadBatches), so fake.defaults.writes then shows only
+    // what the test's operations wrote.
     WindowStore& createStore(bool startTimers = false);
 
     FakePlatform fake;
     std::unique_ptr<WindowStore> store; // declared after fake: destroyed first
     QStringList loadWrites;
+    QList<QStringList> loadBatches;
 };
 
 } // namespace tamso::test
