@@ -1,13 +1,17 @@
 // The store's everyday operations on a large board: 100 goals of 30 todos, 500 unassigned todos
-// and 200 windows of which half have previews.
+// and 200 windows of which half have previews. The ...ToFile variants save to a real settings
+// file in a temporary folder (TMPDIR decides where), everything else to the in-memory fake.
 
 #include "Model/StoredForm.h"
 #include "Platform/Fake/FakePlatform.h"
+#include "Platform/Qt/QtDefaultsStore.h"
 #include "Store/WindowStore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -23,9 +27,12 @@ constexpr int processCount = 20;
 
 struct LargeBoard {
     FakePlatform fake;
+    DefaultsStore& defaults;
     std::unique_ptr<WindowStore> store;
 
-    LargeBoard()
+    // Saves to the fake's defaults unless given other ones.
+    explicit LargeBoard(DefaultsStore* otherDefaults = nullptr)
+        : defaults(otherDefaults ? *otherDefaults : fake.defaults)
     {
         qint64 order = 0;
         QList<Goal> goals;
@@ -54,8 +61,8 @@ struct LargeBoard {
             todo.order = order++;
             unassigned.append(todo);
         }
-        fake.defaults.values[WindowStore::goalsKey] = encodeGoals(goals);
-        fake.defaults.values[WindowStore::unassignedTodosKey] = encodeTodos(unassigned);
+        defaults.setValue(WindowStore::goalsKey, encodeGoals(goals));
+        defaults.setValue(WindowStore::unassignedTodosKey, encodeTodos(unassigned));
 
         WindowAssignments assignments;
         for (quint32 n = 1; n <= windowCount; ++n) {
@@ -75,9 +82,11 @@ struct LargeBoard {
             if (n % 3 == 0)
                 assignments.insert(QString::number(n), goals.at(int(n) % goalCount).id);
         }
-        fake.defaults.values[WindowStore::assignmentsKey] = encodeAssignments(assignments);
+        defaults.setValue(WindowStore::assignmentsKey, encodeAssignments(assignments));
 
-        store = std::make_unique<WindowStore>(fake.platform(), false);
+        store = std::make_unique<WindowStore>(Platform{fake.windowServer, fake.accessibility, fake.workspace, defaults,
+                                                       fake.scheduler, fake.executor, nullptr},
+                                              false);
         store->refresh();
         for (quint32 i = 0; i < windowCount; ++i) {
             store->refreshPreviews(fake.scheduler.now());
@@ -91,6 +100,21 @@ struct LargeBoard {
     {
         static LargeBoard board;
         return board;
+    }
+};
+
+// The same board on a settings file of its own.
+struct FileBoard {
+    QTemporaryDir folder;
+    QtDefaultsStore defaults{folder.filePath(QStringLiteral("Tamso.json"))};
+    LargeBoard board{&defaults};
+
+    qint64 fileSize() const { return QFileInfo(defaults.filePath()).size(); }
+
+    static FileBoard& shared()
+    {
+        static FileBoard fileBoard;
+        return fileBoard;
     }
 };
 
@@ -113,16 +137,28 @@ void BM_addTodo(benchmark::State& state)
 }
 BENCHMARK(BM_addTodo)->Unit(benchmark::kMicrosecond);
 
-void BM_toggleTodo(benchmark::State& state)
+void toggleTodo(benchmark::State& state, LargeBoard& board)
 {
-    LargeBoard& board = LargeBoard::shared();
     WindowStore& store = *board.store;
     const QUuid goalID = board.middleGoal().id;
     const QUuid todoID = board.middleGoal().todos.at(todosPerGoal / 2).id;
     for (auto _ : state)
         store.toggleTodo(todoID, goalID);
 }
+
+void BM_toggleTodo(benchmark::State& state)
+{
+    toggleTodo(state, LargeBoard::shared());
+}
 BENCHMARK(BM_toggleTodo)->Unit(benchmark::kMicrosecond);
+
+void BM_toggleTodoToFile(benchmark::State& state)
+{
+    FileBoard& file = FileBoard::shared();
+    toggleTodo(state, file.board);
+    state.counters["fileBytes"] = double(file.fileSize());
+}
+BENCHMARK(BM_toggleTodoToFile)->Unit(benchmark::kMicrosecond);
 
 void BM_moveTodoBefore(benchmark::State& state)
 {
@@ -180,9 +216,8 @@ void BM_windowsForColumn(benchmark::State& state)
 }
 BENCHMARK(BM_windowsForColumn)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-void BM_save(benchmark::State& state)
+void save(benchmark::State& state, LargeBoard& board)
 {
-    LargeBoard& board = LargeBoard::shared();
     WindowStore& store = *board.store;
     // Assigning a window to the goal it already has changes nothing but still saves in full.
     const WindowItem window = store.windows().at(3);
@@ -190,10 +225,23 @@ void BM_save(benchmark::State& state)
         store.assign(window.id, window.goalID);
     qint64 bytes = 0;
     for (const QString& key : {WindowStore::goalsKey, WindowStore::unassignedTodosKey, WindowStore::assignmentsKey})
-        bytes += board.fake.defaults.data(key).value_or(QByteArray()).size();
+        bytes += board.defaults.data(key).value_or(QByteArray()).size();
     state.counters["bytesWritten"] = double(bytes);
 }
+
+void BM_save(benchmark::State& state)
+{
+    save(state, LargeBoard::shared());
+}
 BENCHMARK(BM_save)->Unit(benchmark::kMicrosecond);
+
+void BM_saveToFile(benchmark::State& state)
+{
+    FileBoard& file = FileBoard::shared();
+    save(state, file.board);
+    state.counters["fileBytes"] = double(file.fileSize());
+}
+BENCHMARK(BM_saveToFile)->Unit(benchmark::kMicrosecond);
 
 // The encoding that every save does, on its own, to tell it apart from the store's own work.
 void BM_encodeBoard(benchmark::State& state)
