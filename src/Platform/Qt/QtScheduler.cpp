@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
@@ -33,7 +34,7 @@ public:
     {
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(intervalMs);
-        QObject::connect(m_timer, &QTimer::timeout, m_timer, std::move(tick));
+        QObject::connect(m_timer.data(), &QTimer::timeout, m_timer.data(), std::move(tick));
         m_timer->start();
     }
     ~QtRepeatingTimer() override { invalidate(); }
@@ -49,7 +50,8 @@ public:
     }
 
 private:
-    QTimer* m_timer;
+    // Weak: the application object deletes the timer with itself, which may come first.
+    QPointer<QTimer> m_timer;
 };
 
 } // namespace

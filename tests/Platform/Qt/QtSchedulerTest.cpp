@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,27 @@ TEST(QtSchedulerTest, RepeatingAndDelayedTimersArePrecise)
     EXPECT_EQ(timerTypesWithInterval(2345), QList<Qt::TimerType>{Qt::PreciseTimer});
     EXPECT_EQ(timerTypesWithInterval(2346), QList<Qt::TimerType>{Qt::PreciseTimer});
     timer->invalidate();
+}
+
+// The application object deletes its children when it goes, which may be before a timer's
+// owner lets go of the handle.
+TEST(QtSchedulerTest, AHandleOutlivingItsTimerObjectIsSafe)
+{
+    QtScheduler scheduler;
+    for (const bool invalidateFirst : {true, false}) {
+        SCOPED_TRACE(invalidateFirst ? "invalidate, then destroy" : "destroy");
+        auto handle = scheduler.scheduleRepeating(3.457, [] {});
+        QList<QTimer*> timers;
+        for (QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) {
+            if (timer->interval() == 3457)
+                timers.append(timer);
+        }
+        ASSERT_EQ(timers.size(), 1);
+        delete timers.first();
+        if (invalidateFirst)
+            handle->invalidate();
+        handle.reset();
+    }
 }
 
 TEST(QtSchedulerTest, ClockIsProcessWideAndMovesForward)
