@@ -232,27 +232,33 @@ struct FakeScheduler::Timer {
 };
 
 namespace {
+
+// A tick never comes more often than this, so that advance() ends whatever interval it is given.
+constexpr double minimumInterval = 0.001;
+
 class FakeRepeatingTimer : public RepeatingTimer {
 public:
-    explicit FakeRepeatingTimer(std::weak_ptr<void> timer, bool* validFlag) : m_timer(std::move(timer)), m_valid(validFlag) {}
+    // Holds the timer's valid flag weakly: the scheduler may be gone first.
+    explicit FakeRepeatingTimer(std::weak_ptr<bool> valid) : m_valid(std::move(valid)) {}
     ~FakeRepeatingTimer() override { invalidate(); }
     void invalidate() override
     {
-        if (!m_timer.expired())
-            *m_valid = false;
+        if (const auto valid = m_valid.lock())
+            *valid = false;
     }
 
 private:
-    std::weak_ptr<void> m_timer;
-    bool* m_valid;
+    std::weak_ptr<bool> m_valid;
 };
+
 } // namespace
 
 std::unique_ptr<RepeatingTimer> FakeScheduler::scheduleRepeating(double intervalSeconds, std::function<void()> tick)
 {
-    auto timer = std::make_shared<Timer>(Timer{intervalSeconds, m_now + intervalSeconds, m_sequence++, std::move(tick)});
+    const double interval = intervalSeconds >= minimumInterval ? intervalSeconds : minimumInterval;
+    auto timer = std::make_shared<Timer>(Timer{interval, m_now + interval, m_sequence++, std::move(tick)});
     m_timers.push_back(timer);
-    return std::make_unique<FakeRepeatingTimer>(std::weak_ptr<void>(timer), &timer->valid);
+    return std::make_unique<FakeRepeatingTimer>(std::shared_ptr<bool>(timer, &timer->valid));
 }
 
 void FakeScheduler::after(double seconds, std::function<void()> work)

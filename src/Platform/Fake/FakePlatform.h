@@ -145,6 +145,7 @@ public:
 // A manual clock. Nothing runs until the test advances time or drains the posted work.
 class FakeScheduler : public Scheduler {
 public:
+    // An interval under a millisecond (zero, negative, not a number) ticks every millisecond.
     std::unique_ptr<RepeatingTimer> scheduleRepeating(double intervalSeconds, std::function<void()> tick) override;
     void after(double seconds, std::function<void()> work) override;
     void post(std::function<void()> work) override;
