@@ -216,13 +216,19 @@ void WindowStore::saveState()
 
 void WindowStore::migrateLegacyTerminalAssignments(const QList<WindowItem>& windows)
 {
+    // Runs on every merge; asking for the terminal's identifier is not free, so only ask while
+    // a legacy entry is left.
+    const QString legacyPrefix = QStringLiteral("terminal:");
+    if (std::none_of(m_assignments.keyBegin(), m_assignments.keyEnd(),
+                     [&legacyPrefix](const QString& key) { return key.startsWith(legacyPrefix); }))
+        return;
     const QString terminalIdentifier = m_platform.workspace.bundleIdentifier(LaunchableApplication::terminal);
     QSet<QString> migratedKeys;
     for (const WindowItem& window : windows) {
         const QString key = QString::number(window.id);
         if (m_assignments.contains(key) || !window.bundleIdentifier || *window.bundleIdentifier != terminalIdentifier)
             continue;
-        const QString legacyKey = QStringLiteral("terminal:") + QString::number(window.processIdentifier);
+        const QString legacyKey = legacyPrefix + QString::number(window.processIdentifier);
         const auto legacy = m_assignments.constFind(legacyKey);
         if (legacy == m_assignments.constEnd() || !containsGoal(m_goals, *legacy))
             continue;

@@ -393,6 +393,24 @@ TEST_F(StoreMigrationTest, TerminalWindowsOfTheProcessTakeTheLegacyGoalAndItIsSa
     EXPECT_TRUE(fake.defaults.writes.isEmpty());
 }
 
+TEST_F(StoreMigrationTest, TheTerminalIsLookedUpOnlyWhileALegacyEntryIsLeft)
+{
+    storeAssignments(fake.defaults, {{"terminal:300", goal.id}, {"5", goal.id}});
+    addTerminalWindow(1);
+    createStore();
+
+    store->refresh();
+    ASSERT_EQ(goalOf(1), goal.id);
+    EXPECT_GE(fake.workspace.bundleIdentifierCalls, 1);
+
+    // Migrated: the next merges need no lookup.
+    const int callsAfterMigration = fake.workspace.bundleIdentifierCalls;
+    store->refresh();
+    store->refresh();
+    EXPECT_EQ(fake.workspace.bundleIdentifierCalls, callsAfterMigration);
+    EXPECT_EQ(store->assignments(), (WindowAssignments{{"1", goal.id}, {"5", goal.id}}));
+}
+
 TEST_F(StoreMigrationTest, EntriesThatMustNotMigrateStayAndNothingIsSaved)
 {
     const QUuid deletedGoal = QUuid::createUuid();

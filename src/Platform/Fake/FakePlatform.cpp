@@ -139,6 +139,7 @@ void FakeWorkspace::addApplication(qint32 pid, ActivationPolicy policy, std::opt
 
 std::optional<RunningApplication> FakeWorkspace::runningApplication(qint32 processIdentifier)
 {
+    ++runningApplicationCalls;
     auto it = applications.constFind(processIdentifier);
     if (it == applications.constEnd())
         return std::nullopt;
@@ -179,6 +180,7 @@ bool FakeWorkspace::launchNewWindow(LaunchableApplication application)
 
 QString FakeWorkspace::bundleIdentifier(LaunchableApplication application)
 {
+    ++bundleIdentifierCalls;
     return application == LaunchableApplication::terminal ? terminalIdentifier : chromeIdentifier;
 }
 

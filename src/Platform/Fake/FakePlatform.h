@@ -111,6 +111,8 @@ public:
     // "settings screenRecording", "settings accessibility".
     QStringList calls;
     QStringList clipboard; // every text put on the clipboard, in order
+    int bundleIdentifierCalls = 0;
+    int runningApplicationCalls = 0;
     // Runs after a successful launch, so a test can make the new window appear.
     std::function<void(LaunchableApplication)> onLaunch;
 
