@@ -88,9 +88,10 @@ void WindowStore::refreshInBackground()
     Accessibility* accessibility = &m_platform.accessibility;
     Workspace* workspace = &m_platform.workspace;
     m_platform.executor.run<WindowDiscoveryBatch>(
-        [trusted, ownProcessIdentifier, windowServer, accessibility, workspace] {
+        [task, trusted, ownProcessIdentifier, windowServer, accessibility, workspace] {
             WindowDiscoveryBatch batch;
-            if (trusted)
+            // Abandoned before it started: its delivery drops the result anyway.
+            if (trusted && !task->isCancelled())
                 batch.windows = WindowDiscovery::visibleWindows(ownProcessIdentifier, *windowServer, *accessibility,
                                                                 *workspace);
             return batch;

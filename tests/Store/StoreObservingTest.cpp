@@ -122,6 +122,31 @@ TEST_F(StoreObservingTest, AnExplicitRefreshAbandonsTheAwaitedDiscovery)
     EXPECT_EQ(fake.executor.pending(), 1);
 }
 
+TEST_F(StoreObservingTest, ADiscoveryAbandonedBeforeItStartsAsksNothing)
+{
+    addWindow(1);
+    for (const bool byStopping : {false, true}) {
+        SCOPED_TRACE(byStopping ? "stopped" : "refreshed");
+        auto& s = createStore();
+        pausePreviews();
+        s.startObserving();
+        tickDiscovery();
+        ASSERT_EQ(fake.executor.pending(), 1);
+        if (byStopping)
+            s.stopObserving();
+        else
+            s.refresh();
+
+        const int listCalls = fake.windowServer.windowListCalls;
+        const int trustChecks = fake.accessibility.trustChecks;
+        fake.executor.runNextWork();
+        EXPECT_EQ(fake.windowServer.windowListCalls, listCalls);
+        EXPECT_EQ(fake.accessibility.trustChecks, trustChecks);
+        fake.executor.deliverNext();
+        EXPECT_EQ(fake.executor.pending(), 0);
+    }
+}
+
 TEST_F(StoreObservingTest, StoppingAbandonsDiscoveryAndClearsWindowsAndPreviews)
 {
     addWindow(1);
