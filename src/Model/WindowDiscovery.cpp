@@ -204,7 +204,9 @@ QList<WindowItem> visibleWindows(qint32 excludedProcessIdentifier, WindowServer&
     if (!list)
         return result;
     const QSet<quint32> onScreen = onScreenWindowNumbers(windowServer);
-    // Lives for this call only: each application is asked once, however many windows it has.
+    // Live for this call only: each process is looked up and each application asked once,
+    // however many windows it has.
+    QHash<qint32, std::optional<RunningApplication>> applicationCache;
     QHash<qint32, QList<AccessibilityWindowInfo>> accessibilityCache;
 
     for (const QVariant& element : *list) {
@@ -230,7 +232,10 @@ QList<WindowItem> visibleWindows(qint32 excludedProcessIdentifier, WindowServer&
             continue;
         if (const auto alpha = number(entry.value(WindowListKey::alpha)); alpha && !(*alpha > 0.0))
             continue;
-        const auto application = workspace.runningApplication(*pid);
+        auto known = applicationCache.constFind(*pid);
+        if (known == applicationCache.constEnd())
+            known = applicationCache.insert(*pid, workspace.runningApplication(*pid));
+        const std::optional<RunningApplication>& application = *known;
         if (!application || application->activationPolicy != ActivationPolicy::regular)
             continue;
 

@@ -123,7 +123,7 @@ const EntryCase entryCases[] = {
 
 class EntryTest : public WindowDiscoveryTest, public ::testing::WithParamInterface<EntryCase> {};
 
-TEST_P(EntryTest, StepFourDecidesBeforeAccessibilityIsAsked)
+TEST_P(EntryTest, ListChecksDecideBeforeAccessibilityIsAsked)
 {
     // The application reports a window that matches the entry, so trust never drops a kept one.
     QVariantMap e = entry(9, QStringLiteral("Notes"));
@@ -317,6 +317,27 @@ TEST_F(WindowDiscoveryTest, EachProcessIsAskedAtMostOncePerCall)
     // Nothing is remembered between calls.
     discover();
     EXPECT_EQ(accessibility.windowReads.value(appPid), 2);
+}
+
+TEST_F(WindowDiscoveryTest, EachProcessIsLookedUpOncePerCallWhateverTheAnswer)
+{
+    constexpr qint32 accessoryPid = 200;
+    constexpr qint32 goneProcess = 300;
+    workspace.addApplication(accessoryPid, ActivationPolicy::accessory);
+    for (quint32 n = 1; n <= 3; ++n) {
+        windowServer.addWindow(entry(n, QStringLiteral("Doc %1").arg(n)));
+        windowServer.addWindow(entry(10 + n, QStringLiteral("Panel %1").arg(n), QRectF(0, 0, 800, 600), accessoryPid));
+        windowServer.addWindow(entry(20 + n, QStringLiteral("Gone %1").arg(n), QRectF(0, 0, 800, 600), goneProcess));
+    }
+
+    for (const bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "not trusted");
+        accessibility.trusted = trusted;
+        workspace.applicationLookups.clear();
+        EXPECT_EQ(discover().size(), 3);
+        EXPECT_EQ(workspace.applicationLookups,
+                  (QHash<qint32, int>{{appPid, 1}, {accessoryPid, 1}, {goneProcess, 1}}));
+    }
 }
 
 // Trust that arrives while discovery runs: only the entries after it are checked.

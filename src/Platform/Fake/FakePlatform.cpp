@@ -139,7 +139,7 @@ void FakeWorkspace::addApplication(qint32 pid, ActivationPolicy policy, std::opt
 
 std::optional<RunningApplication> FakeWorkspace::runningApplication(qint32 processIdentifier)
 {
-    ++runningApplicationCalls;
+    ++applicationLookups[processIdentifier];
     auto it = applications.constFind(processIdentifier);
     if (it == applications.constEnd())
         return std::nullopt;

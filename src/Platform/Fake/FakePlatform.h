@@ -112,7 +112,7 @@ public:
     QStringList calls;
     QStringList clipboard; // every text put on the clipboard, in order
     int bundleIdentifierCalls = 0;
-    int runningApplicationCalls = 0;
+    QHash<qint32, int> applicationLookups; // calls of runningApplication by process
     // Runs after a successful launch, so a test can make the new window appear.
     std::function<void(LaunchableApplication)> onLaunch;
 
