@@ -1,5 +1,7 @@
 #include "Model/AppLanguage.h"
 
+#include "Model/CaseText.h"
+
 namespace tamso {
 
 QString code(AppLanguage language)
@@ -17,11 +19,7 @@ QString code(AppLanguage language)
 
 std::optional<AppLanguage> appLanguageFromCode(const QString& text)
 {
-    for (AppLanguage language : allAppLanguages) {
-        if (code(language) == text)
-            return language;
-    }
-    return std::nullopt;
+    return caseFromText(allAppLanguages, text, &code);
 }
 
 QString nativeName(AppLanguage language)

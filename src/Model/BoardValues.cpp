@@ -1,5 +1,7 @@
 #include "Model/BoardValues.h"
 
+#include "Model/CaseText.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -8,16 +10,8 @@ namespace tamso {
 
 namespace {
 
-// Matches a raw value against the cases' own raw values, so the two directions cannot drift apart.
-template <typename Enum, std::size_t N>
-std::optional<Enum> caseFromRawValue(const std::array<Enum, N>& cases, const QString& raw)
-{
-    for (Enum value : cases) {
-        if (rawValue(value) == raw)
-            return value;
-    }
-    return std::nullopt;
-}
+// One callable for the rawValue overloads of every enumeration.
+constexpr auto rawValueOf = [](auto value) { return rawValue(value); };
 
 } // namespace
 
@@ -33,7 +27,7 @@ QString rawValue(TodoStatus status)
 
 std::optional<TodoStatus> todoStatusFromRawValue(const QString& raw)
 {
-    return caseFromRawValue(allTodoStatuses, raw);
+    return caseFromText(allTodoStatuses, raw, rawValueOf);
 }
 
 QString rawValue(GoalPriority priority)
@@ -49,7 +43,7 @@ QString rawValue(GoalPriority priority)
 
 std::optional<GoalPriority> goalPriorityFromRawValue(const QString& raw)
 {
-    return caseFromRawValue(allGoalPriorities, raw);
+    return caseFromText(allGoalPriorities, raw, rawValueOf);
 }
 
 QString rawValue(GoalAccent accent)
@@ -66,7 +60,7 @@ QString rawValue(GoalAccent accent)
 
 std::optional<GoalAccent> goalAccentFromRawValue(const QString& raw)
 {
-    return caseFromRawValue(allGoalAccents, raw);
+    return caseFromText(allGoalAccents, raw, rawValueOf);
 }
 
 QColor color(GoalAccent accent)
