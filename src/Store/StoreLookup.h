@@ -8,22 +8,29 @@
 namespace tamso {
 
 // Index of the first goal or todo with the identifier, -1 when there is none.
-inline qsizetype indexOfGoal(const QList<Goal>& goals, const QUuid& id)
+template <class Item>
+qsizetype indexOfID(const QList<Item>& items, const QUuid& id)
 {
-    for (qsizetype i = 0; i < goals.size(); ++i) {
-        if (goals[i].id == id)
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].id == id)
             return i;
     }
     return -1;
 }
 
+inline qsizetype indexOfGoal(const QList<Goal>& goals, const QUuid& id)
+{
+    return indexOfID(goals, id);
+}
+
 inline qsizetype indexOfTodo(const QList<TodoItem>& todos, const QUuid& id)
 {
-    for (qsizetype i = 0; i < todos.size(); ++i) {
-        if (todos[i].id == id)
-            return i;
-    }
-    return -1;
+    return indexOfID(todos, id);
+}
+
+inline bool containsGoal(const QList<Goal>& goals, const QUuid& id)
+{
+    return indexOfID(goals, id) >= 0;
 }
 
 } // namespace tamso

@@ -1,5 +1,6 @@
 #include "Store/WindowStore.h"
 
+#include "Store/StoreLookup.h"
 #include "Store/WrappingIncrement.h"
 
 #include <algorithm>
@@ -58,11 +59,6 @@ void makeTodoIdentifiersUnique(QList<Goal>& goals, QList<TodoItem>& unassigned)
     visit(unassigned);
 }
 
-bool containsGoal(const QList<Goal>& goals, const QUuid& id)
-{
-    return std::any_of(goals.cbegin(), goals.cend(), [&id](const Goal& goal) { return goal.id == id; });
-}
-
 } // namespace
 
 WindowStore::WindowStore(Platform platform, bool startTimers, QObject* parent)
@@ -78,14 +74,21 @@ WindowStore::WindowStore(Platform platform, bool startTimers, QObject* parent)
 
 WindowStore::~WindowStore()
 {
-    if (m_refreshTimer)
-        m_refreshTimer->invalidate();
-    if (m_previewTimer)
-        m_previewTimer->invalidate();
-    for (const TaskHandle& task : {m_previewCaptureTask, m_previewRefreshTask, m_windowRefreshTask, m_toastTask}) {
-        if (task)
-            task->cancel();
-    }
+    // The timers' handles invalidate them as they go.
+    for (const TaskHandle& task : {m_previewCaptureTask, m_previewRefreshTask, m_windowRefreshTask, m_toastTask})
+        cancelTask(task);
+}
+
+void WindowStore::cancelTask(const TaskHandle& task)
+{
+    if (task)
+        task->cancel();
+}
+
+void WindowStore::abandonTask(TaskHandle& task)
+{
+    cancelTask(task);
+    task.reset();
 }
 
 // --- publishing

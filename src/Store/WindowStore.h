@@ -176,6 +176,11 @@ private:
     void saveState();
     void migrateLegacyTerminalAssignments(const QList<WindowItem>& windows);
 
+    // Background tasks. A cancelled task stays in its field, so none of its kind starts until its
+    // own delivery clears it; an abandoned one is forgotten as well.
+    static void cancelTask(const TaskHandle& task);
+    static void abandonTask(TaskHandle& task);
+
     // Observing
     void refreshInBackground();
     void updatePermissionState();

@@ -37,21 +37,12 @@ void WindowStore::startObserving()
 
 void WindowStore::stopObserving()
 {
-    if (m_refreshTimer)
-        m_refreshTimer->invalidate();
     m_refreshTimer.reset();
-    if (m_previewTimer)
-        m_previewTimer->invalidate();
     m_previewTimer.reset();
     // The merge clears its own fields when it sees the cancellation.
-    if (m_previewCaptureTask)
-        m_previewCaptureTask->cancel();
-    if (m_previewRefreshTask)
-        m_previewRefreshTask->cancel();
-    if (m_windowRefreshTask) {
-        m_windowRefreshTask->cancel();
-        m_windowRefreshTask.reset();
-    }
+    cancelTask(m_previewCaptureTask);
+    cancelTask(m_previewRefreshTask);
+    abandonTask(m_windowRefreshTask);
     publishWindows({});
     publishPreviews({});
 }
@@ -59,10 +50,7 @@ void WindowStore::stopObserving()
 void WindowStore::refresh()
 {
     // A background discovery still running finishes, but its result is dropped.
-    if (m_windowRefreshTask) {
-        m_windowRefreshTask->cancel();
-        m_windowRefreshTask.reset();
-    }
+    abandonTask(m_windowRefreshTask);
     updatePermissionState();
     QList<WindowItem> discovered;
     if (m_isScreenCaptureTrusted) {

@@ -31,12 +31,8 @@ std::optional<QImage> previewImage(const QImage& capture)
 void WindowStore::refreshPreviews(double now)
 {
     if (!m_isScreenCaptureTrusted) {
-        if (m_previewCaptureTask)
-            m_previewCaptureTask->cancel();
-        m_previewCaptureTask.reset();
-        if (m_previewRefreshTask)
-            m_previewRefreshTask->cancel();
-        m_previewRefreshTask.reset();
+        abandonTask(m_previewCaptureTask);
+        abandonTask(m_previewRefreshTask);
         if (!m_previews.isEmpty())
             publishPreviews({});
         return;
@@ -111,10 +107,8 @@ void WindowStore::noteScrollActivity(double now)
 {
     m_previewRefreshSuspendedUntil = now + scrollPauseSeconds;
     // The fields stay set, so no capture starts until the cancelled merge has cleared them.
-    if (m_previewCaptureTask)
-        m_previewCaptureTask->cancel();
-    if (m_previewRefreshTask)
-        m_previewRefreshTask->cancel();
+    cancelTask(m_previewCaptureTask);
+    cancelTask(m_previewRefreshTask);
 }
 
 std::optional<QString> WindowStore::previewMessage(const WindowItem& window) const

@@ -181,8 +181,7 @@ void WindowStore::copyTodo(const TodoItem& todo)
 {
     m_platform.workspace.setClipboardText(todo.title);
 
-    if (m_toastTask)
-        m_toastTask->cancel();
+    cancelTask(m_toastTask);
     // The text is fixed now; a later language change does not touch a showing toast.
     publishToastMessage(copy().todoCopied());
 

@@ -1,5 +1,7 @@
 #include "Store/WindowStore.h"
 
+#include "Store/StoreLookup.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -14,11 +16,6 @@ constexpr double frameTolerance = 8.0;
 constexpr double quitRefreshDelay = 0.4;
 constexpr double newWindowPollInterval = 0.25;
 constexpr int newWindowPollRounds = 20;
-
-bool containsGoal(const QList<Goal>& goals, const QUuid& id)
-{
-    return std::any_of(goals.cbegin(), goals.cend(), [&id](const Goal& goal) { return goal.id == id; });
-}
 
 // A pass counts only when exactly one element passes it.
 template <class Predicate>
