@@ -28,14 +28,16 @@ const char* const childPathVariable = "TAMSO_SAVING_CHILD_SETTINGS";
 const QByteArray childReady = "saving child ready";
 const QString goalTitle = QStringLiteral("Survives kills");
 
-QString childFilter()
+// The child is a disabled test, so ordinary runs do not list it; the parent starts it by name.
+QStringList childArguments()
 {
-    return QStringLiteral("--gtest_filter=SettingsCrashTest.SavingChild");
+    return {QStringLiteral("--gtest_also_run_disabled_tests"),
+            QStringLiteral("--gtest_filter=SettingsCrashTest.DISABLED_SavingChild")};
 }
 
 // Saves for as long as it lives: todos added, toggled and deleted, so every save rewrites the
-// whole file with a different state. Skipped unless started by the test below.
-TEST(SettingsCrashTest, SavingChild)
+// whole file with a different state. Runs only when started by the test below.
+TEST(SettingsCrashTest, DISABLED_SavingChild)
 {
     const QString path = qEnvironmentVariable(childPathVariable);
     if (path.isEmpty())
@@ -83,7 +85,7 @@ TEST(SettingsCrashTest, KilledWhileSavingLeavesAWholeFile)
         SCOPED_TRACE(testing::Message() << "kill " << round + 1);
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {childFilter()});
+        child.start(QCoreApplication::applicationFilePath(), childArguments());
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray output;
         while (!output.contains(childReady) && child.waitForReadyRead(20000))
