@@ -28,7 +28,7 @@ const char* const childPathVariable = "TAMSO_SAVING_CHILD_SETTINGS";
 const QByteArray childReady = "saving child ready";
 const QString goalTitle = QStringLiteral("Survives kills");
 
-// The child is a disabled test, so ordinary runs do not list it; the parent starts it by name.
+// The child is a disabled test, so no ordinary run starts it; the parent starts it by name.
 QStringList childArguments()
 {
     return {QStringLiteral("--gtest_also_run_disabled_tests"),
