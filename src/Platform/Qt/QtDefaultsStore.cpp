@@ -252,9 +252,10 @@ void QtDefaultsStore::load()
             m_values.insert_or_assign(storeKey(it.key()), *value);
     }
     // Only a version that stood still while it was read is known.
-    const bool read = contents.state == FileContents::State::parsed || contents.state == FileContents::State::unparseable;
+    const bool parsed = contents.state == FileContents::State::parsed;
+    const bool read = parsed || contents.state == FileContents::State::unparseable;
     if (read && before && before == stampOf(m_filePath))
-        m_knownFile = KnownFile{*before, contents.state == FileContents::State::parsed, contents.hasUnreadableEntries};
+        m_knownFile = KnownFile{*before, parsed, contents.hasUnreadableEntries};
 }
 
 std::optional<DefaultsValue> QtDefaultsStore::value(const QString& key) const
