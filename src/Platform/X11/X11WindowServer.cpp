@@ -132,23 +132,30 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
     const xcb_render_pictformat_t sourceFormat = m_session.pictureFormatFor(attributes->visual);
     const bool scaleOnServer = m_session.hasRender() && sourceFormat != 0 && (targetWidth != width || targetHeight != height);
 
-    const xcb_pixmap_t windowPixmap = xcb_generate_id(c);
-    const auto nameCookie = xcb_composite_name_window_pixmap_checked(c, window, windowPixmap);
+    // Everything that can refuse the capture is settled before the first resource is made, so
+    // each one made below is freed on the one way out.
     PixelFormat format;
-    xcb_get_image_cookie_t imageCookie;
-    int imageWidth = width;
-    int imageHeight = height;
     if (scaleOnServer) {
-        // Render samples the window down on the server, so only preview-sized pixels are sent.
-        const bool alpha = depth == 32;
-        const int targetDepth = alpha ? 32 : 24;
-        const auto pixmapFormat = m_session.pixmapFormat(targetDepth);
+        const auto pixmapFormat = m_session.pixmapFormat(depth == 32 ? 32 : 24);
         if (!pixmapFormat)
             return std::nullopt;
-        format = PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(), 0xff0000, 0xff00, 0xff, alpha};
-        imageWidth = targetWidth;
-        imageHeight = targetHeight;
+        format = PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(), 0xff0000, 0xff00, 0xff, depth == 32};
+    } else {
+        const auto visual = m_session.visualInfo(attributes->visual);
+        const auto pixmapFormat = m_session.pixmapFormat(depth);
+        if (!visual || !pixmapFormat)
+            return std::nullopt;
+        format = PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(),
+                             visual->redMask, visual->greenMask, visual->blueMask, depth == 32};
+    }
+    const int imageWidth = scaleOnServer ? targetWidth : width;
+    const int imageHeight = scaleOnServer ? targetHeight : height;
 
+    const xcb_pixmap_t windowPixmap = xcb_generate_id(c);
+    const auto nameCookie = xcb_composite_name_window_pixmap_checked(c, window, windowPixmap);
+    xcb_get_image_cookie_t imageCookie;
+    if (scaleOnServer) {
+        // Render samples the window down on the server, so only preview-sized pixels are sent.
         const xcb_render_picture_t source = xcb_generate_id(c);
         const quint32 repeat = XCB_RENDER_REPEAT_PAD; // edges blend with themselves, not with black
         xcb_render_create_picture(c, source, windowPixmap, sourceFormat, XCB_RENDER_CP_REPEAT, &repeat);
@@ -160,9 +167,9 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
         xcb_render_set_picture_filter(c, source, uint16_t(std::strlen(filter)), filter, 0, nullptr);
 
         const xcb_pixmap_t target = xcb_generate_id(c);
-        xcb_create_pixmap(c, uint8_t(targetDepth), target, m_session.root(), uint16_t(targetWidth), uint16_t(targetHeight));
+        xcb_create_pixmap(c, uint8_t(format.hasAlpha ? 32 : 24), target, m_session.root(), uint16_t(targetWidth), uint16_t(targetHeight));
         const xcb_render_picture_t targetPicture = xcb_generate_id(c);
-        xcb_render_create_picture(c, targetPicture, target, alpha ? m_session.argb32Format() : m_session.rgb24Format(), 0, nullptr);
+        xcb_render_create_picture(c, targetPicture, target, format.hasAlpha ? m_session.argb32Format() : m_session.rgb24Format(), 0, nullptr);
         xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, targetPicture, 0, 0, 0, 0, 0, 0,
                              uint16_t(targetWidth), uint16_t(targetHeight));
         imageCookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, target, 0, 0, uint16_t(targetWidth), uint16_t(targetHeight), ~0u);
@@ -170,18 +177,9 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
         xcb_render_free_picture(c, source);
         xcb_free_pixmap(c, target);
     } else {
-        const auto visual = m_session.visualInfo(attributes->visual);
-        const auto pixmapFormat = m_session.pixmapFormat(depth);
-        if (!visual || !pixmapFormat) {
-            xcb_discard_reply(c, nameCookie.sequence);
-            xcb_free_pixmap(c, windowPixmap);
-            xcb_flush(c);
-            return std::nullopt;
-        }
-        format = PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(),
-                             visual->redMask, visual->greenMask, visual->blueMask, depth == 32};
         imageCookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, windowPixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u);
     }
+    // Freed before the wait, so the frees travel with the request and no exit can skip them.
     xcb_free_pixmap(c, windowPixmap);
     m_session.noteRoundTrip();
     auto image = takeReply(xcb_get_image_reply(c, imageCookie, nullptr));

@@ -83,6 +83,32 @@ TEST_F(X11Capture, ScalingHappensOnTheServerDownToTheLongerSide)
     EXPECT_EQ(platform->counters().imageBytes - before, quint64(image->width()) * quint64(image->height()) * 4);
 }
 
+TEST_F(X11Capture, CapturesLeaveNoServerResourcesBehind)
+{
+    const QList<quint32> before = server->clients();
+    auto own = makePlatform();
+    // The first capture redirects the window, which stays redirected for the captures after it.
+    ASSERT_TRUE(own->windowServer().captureWindow(covered.window, 4096));
+    QList<quint32> added;
+    for (quint32 client : server->clients()) {
+        if (!before.contains(client))
+            added << client;
+    }
+    ASSERT_EQ(added.size(), 1) << "the platform's connection should be the one new client";
+    const auto held = server->resourceCount(added.front());
+    ASSERT_TRUE(held);
+
+    // Unscaled, scaled on the server, unbounded, and refused before anything was made.
+    for (int side : {4096, 200, 0}) {
+        EXPECT_TRUE(own->windowServer().captureWindow(covered.window, side)) << side;
+        EXPECT_EQ(own->windowServer().captureWindow(0x7ffffff0u, side), std::nullopt) << side;
+    }
+    // The frees may still be on their way to the server when the capture returns.
+    std::optional<quint64> now;
+    EXPECT_TRUE(waitUntil([&] { return (now = server->resourceCount(added.front())) == held; }, 3000))
+        << "held " << *held << " resources before, " << now.value_or(0) << " after";
+}
+
 TEST_F(X11Capture, UnmappedMinimisedAndUnknownWindowsGiveNothing)
 {
     ASSERT_TRUE(server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(covered.window)}));

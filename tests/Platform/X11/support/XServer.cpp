@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <array>
@@ -252,6 +253,68 @@ quint32 XServer::atom(const char* name)
 {
     auto reply = owned(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : 0;
+}
+
+QList<quint32> XServer::rootChildren()
+{
+    QList<quint32> children;
+    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    if (!tree)
+        return children;
+    const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        children << windows[i];
+    return children;
+}
+
+QList<XServer::RootMessage> XServer::takeRootMessages()
+{
+    QList<RootMessage> messages;
+    if (!m_listening) {
+        // Only the redirect is exclusive; any number of clients may watch the root's children.
+        const quint32 mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_listening = true;
+        sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            std::free(event);
+        return messages;
+    }
+    sync();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            RootMessage taken{message->window, message->type, {}};
+            for (std::size_t i = 0; i < taken.data.size(); ++i)
+                taken.data[i] = message->data.data32[i];
+            messages << taken;
+        }
+        std::free(event);
+    }
+    return messages;
+}
+
+QList<quint32> XServer::clients()
+{
+    QList<quint32> bases;
+    auto reply = owned(xcb_res_query_clients_reply(m_connection, xcb_res_query_clients(m_connection), nullptr));
+    if (!reply)
+        return bases;
+    for (auto it = xcb_res_query_clients_clients_iterator(reply.get()); it.rem; xcb_res_client_next(&it))
+        bases << it.data->resource_base;
+    return bases;
+}
+
+std::optional<quint64> XServer::resourceCount(quint32 client)
+{
+    auto reply = owned(xcb_res_query_client_resources_reply(
+        m_connection, xcb_res_query_client_resources(m_connection, client), nullptr));
+    if (!reply)
+        return std::nullopt;
+    quint64 count = 0;
+    for (auto it = xcb_res_query_client_resources_types_iterator(reply.get()); it.rem; xcb_res_type_next(&it))
+        count += it.data->count;
+    return count;
 }
 
 quint32 XServer::activeWindow()

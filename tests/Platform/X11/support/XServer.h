@@ -58,6 +58,20 @@ public:
     // The client window's own size, without the frame.
     std::optional<std::pair<int, int>> sizeOf(quint32 window);
     quint32 atom(const char* name);
+    // The root window's children, bottom to top: frames, override-redirect and input-only ones too.
+    QList<quint32> rootChildren();
+    struct RootMessage {
+        quint32 window = 0;
+        quint32 type = 0;
+        std::array<quint32, 5> data{};
+    };
+    // Client messages sent to the root window (how pagers ask the window manager) since the
+    // call before; the first call starts listening and gives nothing.
+    QList<RootMessage> takeRootMessages();
+    // The connected clients by their resource bases, and how many server resources (windows,
+    // pixmaps, pictures, redirections…) one of them holds.
+    QList<quint32> clients();
+    std::optional<quint64> resourceCount(quint32 client);
     void setProperty(quint32 window, const char* name, const char* type, int format, const QByteArray& data);
     void setProperty(quint32 window, const char* name, const char* type, const std::vector<quint32>& words);
     // A _NET_WM_STATE change request to the window manager (add or remove a state atom).
@@ -81,6 +95,7 @@ private:
     std::vector<pid_t> m_children;
     xcb_connection_t* m_connection = nullptr;
     quint32 m_root = 0;
+    bool m_listening = false;
 };
 
 } // namespace tamso::testing
