@@ -1,6 +1,7 @@
 #include "Platform/X11/X11Accessibility.h"
 
 #include "Platform/X11/X11Session.h"
+#include "Platform/X11/XcbReply.h"
 
 #include <xcb/xcb_icccm.h>
 
@@ -9,8 +10,6 @@
 namespace tamso::x11 {
 
 namespace {
-
-constexpr quint32 sourcePager = 2; // requests on the user's behalf, which window managers honour
 
 // The element's window, when it still exists and still belongs to the element's process.
 std::optional<ClientWindow> windowOf(Session& session, const AccessibilityElement& element, bool fresh)
@@ -101,10 +100,7 @@ bool X11Accessibility::setMinimized(const AccessibilityElement& element, bool mi
     xcb_connection_t* c = m_session.connection();
     const auto cookie = xcb_map_window_checked(c, window->id);
     m_session.noteRoundTrip();
-    xcb_generic_error_t* error = xcb_request_check(c, cookie);
-    const bool ok = !error;
-    std::free(error);
-    return ok;
+    return !takeReply(xcb_request_check(c, cookie));
 }
 
 bool X11Accessibility::setMain(const AccessibilityElement& element, bool main)
@@ -114,18 +110,18 @@ bool X11Accessibility::setMain(const AccessibilityElement& element, bool main)
     const auto window = windowOf(m_session, element, true);
     if (!window)
         return false;
-    const xcb_timestamp_t time = m_session.serverTime();
     const auto young = m_session.youngSnapshot();
-    const xcb_window_t active = young ? young->activeWindow : XCB_NONE;
-    m_session.invalidateSnapshot();
-    m_session.sendRootMessage(window->id, m_session.ewmh()._NET_ACTIVE_WINDOW, {sourcePager, time, active, 0, 0});
+    m_session.requestActivation(window->id, young ? young->activeWindow : XCB_NONE);
     return true;
 }
 
 bool X11Accessibility::setFocused(const AccessibilityElement& element, bool focused)
 {
-    // Activation gives the window the input focus as well.
-    return setMain(element, focused);
+    // Activation (setMain) gives the window the input focus as well; a second request would
+    // only cost another timestamp and message. What is left to say is whether it still exists.
+    if (!focused)
+        return false; // the focus cannot be taken away without giving it to another window
+    return windowOf(m_session, element, false).has_value();
 }
 
 bool X11Accessibility::raise(const AccessibilityElement& element)
@@ -136,7 +132,7 @@ bool X11Accessibility::raise(const AccessibilityElement& element)
     const bool restack = m_session.windowManagerSupports(m_session.ewmh()._NET_RESTACK_WINDOW);
     m_session.invalidateSnapshot();
     if (restack) {
-        m_session.sendRootMessage(window->id, m_session.ewmh()._NET_RESTACK_WINDOW, {sourcePager, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        m_session.sendRootMessage(window->id, m_session.ewmh()._NET_RESTACK_WINDOW, {pagerSource, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
     } else {
         const quint32 above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(m_session.connection(), window->id, XCB_CONFIG_WINDOW_STACK_MODE, &above);

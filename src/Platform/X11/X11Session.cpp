@@ -7,6 +7,7 @@
 
 #include <xcb/composite.h>
 #include <xcb/res.h>
+#include <xcb/xcbext.h> // xcb_poll_for_reply
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tamso::x11 {
@@ -26,6 +28,7 @@ constexpr quint32 maxAtomListWords = 64;
 constexpr quint32 maxSupportedWords = 4096;
 constexpr double desktopEntryLifetime = 30.0;
 constexpr int maxFrameExtent = 1000;
+constexpr std::chrono::milliseconds serverTimeDeadline{200};
 
 xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom, quint32 words)
 {
@@ -643,21 +646,52 @@ void Session::discardEvents()
 
 xcb_timestamp_t Session::serverTime()
 {
-    if (!isConnected())
+    if (!isConnected() || m_timeWindow == XCB_NONE || m_timeAtom == XCB_NONE)
         return XCB_CURRENT_TIME;
+    xcb_connection_t* c = m_connection;
     std::lock_guard lock(m_eventMutex);
-    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_timeWindow, m_timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(m_connection);
+    const auto cookie = xcb_change_property_checked(c, XCB_PROP_MODE_APPEND, m_timeWindow, m_timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
     noteRoundTrip();
-    while (xcb_generic_event_t* event = xcb_wait_for_event(m_connection)) {
-        const bool ours = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY
-            && reinterpret_cast<xcb_property_notify_event_t*>(event)->window == m_timeWindow;
-        const xcb_timestamp_t time = ours ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
-        std::free(event);
-        if (ours)
-            return time;
+    // The main thread waits here, so the wait is bounded: a server that does not answer in
+    // time costs the timestamp, never the application.
+    const auto deadline = std::chrono::steady_clock::now() + serverTimeDeadline;
+    std::optional<xcb_timestamp_t> time;
+    bool failed = false;
+    while (!time && !failed) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            // Our change is the request the notification carries the sequence number of.
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && notify->window == m_timeWindow
+                && notify->atom == m_timeAtom && event->sequence == uint16_t(cookie.sequence))
+                time = notify->time;
+            std::free(event);
+        }
+        if (time)
+            break;
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(c, cookie.sequence, &reply, &error) && error)
+            failed = true; // the window or the atom is not there
+        std::free(reply);
+        std::free(error);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (failed || xcb_connection_has_error(c) || left.count() <= 0)
+            break;
+        // Short slices: another thread waiting for a reply may read our event off the socket.
+        pollfd descriptor{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&descriptor, 1, int(std::min<std::chrono::milliseconds::rep>(left.count(), 10)));
     }
-    return XCB_CURRENT_TIME;
+    if (!failed)
+        xcb_discard_reply(c, cookie.sequence);
+    return time.value_or(XCB_CURRENT_TIME);
+}
+
+void Session::requestActivation(xcb_window_t window, xcb_window_t currentActive)
+{
+    const xcb_timestamp_t time = serverTime();
+    invalidateSnapshot();
+    sendRootMessage(window, m_ewmh._NET_ACTIVE_WINDOW, {pagerSource, time, currentActive, 0, 0});
 }
 
 void Session::sendRootMessage(xcb_window_t window, xcb_atom_t type, const std::array<quint32, 5>& data)

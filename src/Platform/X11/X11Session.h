@@ -71,6 +71,9 @@ struct X11Counters {
     quint64 imageBytes = 0;  // image data read from the server
 };
 
+// The source indication of requests made on the user's behalf, which window managers honour.
+inline constexpr quint32 pagerSource = 2;
+
 class Session {
 public:
     Session(const QByteArray& displayName, double snapshotLifetime, QStringList dataDirectories);
@@ -117,8 +120,12 @@ public:
     std::shared_ptr<const DesktopEntryIndex> desktopEntries();
     const QStringList& dataDirectories() const { return m_dataDirectories; }
 
-    // A current server timestamp (from a property change on a window of our own).
+    // A current server timestamp (from a property change on a window of our own); the current
+    // time when the server does not answer in time.
     xcb_timestamp_t serverTime();
+    // Asks the window manager to activate the window (raise, restore and focus it), on the
+    // user's behalf and stamped with the server's time, so focus stealing prevention lets it by.
+    void requestActivation(xcb_window_t window, xcb_window_t currentActive);
     // A client message to the root window, as pagers send to the window manager.
     void sendRootMessage(xcb_window_t window, xcb_atom_t type, const std::array<quint32, 5>& data);
 

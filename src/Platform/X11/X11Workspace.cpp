@@ -20,7 +20,6 @@ namespace tamso::x11 {
 
 namespace {
 
-constexpr quint32 sourcePager = 2;
 constexpr int preferredIconSide = 32;
 constexpr std::size_t maxIconWindows = 8;
 constexpr double reducedMotionLifetime = 10.0;
@@ -152,9 +151,7 @@ bool X11Workspace::activate(qint32 processIdentifier)
     }
     if (!chosen)
         return false;
-    const xcb_timestamp_t time = m_session.serverTime();
-    m_session.invalidateSnapshot();
-    m_session.sendRootMessage(chosen->id, m_session.ewmh()._NET_ACTIVE_WINDOW, {sourcePager, time, snapshot->activeWindow, 0, 0});
+    m_session.requestActivation(chosen->id, snapshot->activeWindow);
     return true;
 }
 

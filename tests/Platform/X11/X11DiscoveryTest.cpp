@@ -276,6 +276,7 @@ TEST_F(X11Discovery, VanishedWindowsAnswerNothing)
     EXPECT_EQ(platform->accessibility().position(element), std::nullopt);
     EXPECT_EQ(platform->accessibility().isMinimized(element), std::nullopt);
     EXPECT_FALSE(platform->accessibility().setMain(element, true));
+    EXPECT_FALSE(platform->accessibility().setFocused(element, true));
     EXPECT_FALSE(platform->accessibility().raise(element));
     EXPECT_EQ(platform->windowServer().captureWindow(window, 720), std::nullopt);
     EXPECT_FALSE(entryFor(platform->windowServer().windowList(WindowListOption::allWindows), window));

@@ -2,6 +2,9 @@
 
 #include "support/X11TestSupport.h"
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 using namespace tamso;
@@ -28,6 +31,27 @@ std::optional<AccessibilityElement> onlyWindowOf(X11Platform& platform, pid_t pi
     return windows->front();
 }
 
+// The activation requests the platform sent, up to the restack that raise sends after them:
+// one connection's messages arrive in the order they were sent.
+QList<XServer::RootMessage> activationsUpToRaise(XServer& server, Accessibility& accessibility,
+                                                 const AccessibilityElement& element)
+{
+    const quint32 activeWindowAtom = server.atom("_NET_ACTIVE_WINDOW");
+    const quint32 restackAtom = server.atom("_NET_RESTACK_WINDOW");
+    EXPECT_TRUE(accessibility.raise(element));
+    QList<XServer::RootMessage> seen;
+    EXPECT_TRUE(waitUntil([&] {
+        seen += server.takeRootMessages();
+        return std::any_of(seen.begin(), seen.end(), [&](const auto& message) { return message.type == restackAtom; });
+    })) << "the restack request never arrived";
+    QList<XServer::RootMessage> activations;
+    for (const XServer::RootMessage& message : seen) {
+        if (message.type == activeWindowAtom)
+            activations << message;
+    }
+    return activations;
+}
+
 } // namespace
 
 class X11Raise : public X11Test {};
@@ -51,6 +75,58 @@ TEST_F(X11Raise, RaiseSequenceRestoresAndActivatesAMinimisedWindow)
         const auto onScreen = platform->windowServer().windowList(WindowListOption::onScreenOnly);
         return indexOf(onScreen, chosen.window) == 0 && indexOf(onScreen, other.window) > 0;
     }));
+}
+
+TEST_F(X11Raise, ActivationIsOneRequestStampedWithTheServersTime)
+{
+    const auto back = xterm(QStringLiteral("Back"));
+    const auto front = xterm(QStringLiteral("Front"));
+    ASSERT_TRUE(waitUntil([&] { return server->activeWindow() == front.window; }));
+    auto platform = makePlatform();
+    const auto element = onlyWindowOf(*platform, back.pid);
+    ASSERT_TRUE(element);
+    server->takeRootMessages();
+
+    EXPECT_TRUE(platform->accessibility().setMain(*element, true));
+    EXPECT_TRUE(platform->accessibility().setFocused(*element, true)); // still there, and focused already
+    const auto activations = activationsUpToRaise(*server, platform->accessibility(), *element);
+    ASSERT_EQ(activations.size(), 1);
+    EXPECT_EQ(activations[0].window, back.window);
+    EXPECT_EQ(activations[0].data[0], 2u); // on the user's behalf, as a pager asks
+    EXPECT_NE(activations[0].data[1], quint32(XCB_CURRENT_TIME));
+    EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == back.window; }));
+    EXPECT_FALSE(platform->accessibility().setFocused(*element, false)); // focus cannot be handed to nobody
+}
+
+TEST_F(X11Raise, WithoutItsTimestampWindowActivationGoesAheadUnstamped)
+{
+    const auto back = xterm(QStringLiteral("Back"));
+    const auto front = xterm(QStringLiteral("Front"));
+    ASSERT_TRUE(waitUntil([&] { return server->activeWindow() == front.window; }));
+    const QList<quint32> before = server->rootChildren();
+    auto platform = makePlatform();
+    const auto element = onlyWindowOf(*platform, back.pid);
+    ASSERT_TRUE(element);
+    // The window whose property changes give the platform the server's time, gone before first use.
+    QList<quint32> added;
+    ASSERT_TRUE(waitUntil([&] {
+        added.clear();
+        for (quint32 window : server->rootChildren()) {
+            if (!before.contains(window))
+                added << window;
+        }
+        return !added.isEmpty();
+    }));
+    ASSERT_EQ(added.size(), 1) << "the platform should have made one window of its own";
+    server->destroyWindow(added.front());
+    server->takeRootMessages();
+
+    EXPECT_TRUE(platform->accessibility().setMain(*element, true));
+    const auto activations = activationsUpToRaise(*server, platform->accessibility(), *element);
+    ASSERT_EQ(activations.size(), 1);
+    EXPECT_EQ(activations[0].window, back.window);
+    EXPECT_EQ(activations[0].data[1], quint32(XCB_CURRENT_TIME));
+    EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == back.window; }));
 }
 
 TEST_F(X11Raise, MinimiseAndRestoreWorkOnTheirOwn)
