@@ -42,8 +42,6 @@ public:
     const DesktopEntry* byWindowClass(const QString& instanceName, const QString& className) const;
     const DesktopEntry* byProgram(const QString& programName) const;
 
-    int size() const { return int(m_entries.size()); }
-
 private:
     void add(DesktopEntry entry);
     const DesktopEntry* find(const QHash<QString, int>& map, const QString& key) const;

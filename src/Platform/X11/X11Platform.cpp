@@ -53,10 +53,9 @@ GlobalKeyMonitor& X11Platform::keyMonitor()
     return m_parts->keyMonitor;
 }
 
-X11PlatformCounters X11Platform::counters() const
+X11Counters X11Platform::counters() const
 {
-    const auto counters = m_parts->session.counters();
-    return X11PlatformCounters{counters.roundTrips, counters.imageBytes};
+    return m_parts->session.counters();
 }
 
 void X11Platform::forgetSnapshot()

@@ -7,6 +7,7 @@
 #include "Platform/GlobalKeyMonitor.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
+#include "Platform/X11/X11Counters.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,12 +20,6 @@ struct X11PlatformOptions {
     QString displayName;             // empty: $DISPLAY
     double snapshotLifetime = 0.1;   // seconds one read of the client windows serves later calls
     QStringList dataDirectories;     // where desktop entries and icons live; empty: the XDG ones
-};
-
-// Requests and image bytes since the platform was made, for measurements.
-struct X11PlatformCounters {
-    quint64 roundTrips = 0;
-    quint64 imageBytes = 0;
 };
 
 class X11Platform {
@@ -44,7 +39,7 @@ public:
     // Lives on the thread that made the platform; start it there.
     GlobalKeyMonitor& keyMonitor();
 
-    X11PlatformCounters counters() const;
+    X11Counters counters() const;
     // The next read starts from the server instead of the last snapshot.
     void forgetSnapshot();
 

@@ -6,6 +6,7 @@
 
 #include "Platform/X11/DesktopEntries.h"
 #include "Platform/X11/PropertyDecoding.h"
+#include "Platform/X11/X11Counters.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -66,11 +67,6 @@ struct VisualInfo {
     quint32 redMask = 0, greenMask = 0, blueMask = 0;
 };
 
-struct X11Counters {
-    quint64 roundTrips = 0;  // blocking waits for replies (one per batch of requests)
-    quint64 imageBytes = 0;  // image data read from the server
-};
-
 // The source indication of requests made on the user's behalf, which window managers honour.
 inline constexpr quint32 pagerSource = 2;
 
@@ -87,7 +83,6 @@ public:
     xcb_window_t root() const { return m_root; }
     const QByteArray& displayName() const { return m_displayName; }
     const xcb_ewmh_connection_t& ewmh() const { return m_ewmh; }
-    xcb_atom_t opacityAtom() const { return m_opacityAtom; }
     xcb_atom_t changeStateAtom() const { return m_changeStateAtom; }
 
     bool hasComposite() const { return m_hasComposite; }
