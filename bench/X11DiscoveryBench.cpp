@@ -1,11 +1,14 @@
-// One discovery's platform calls over 60 xterm windows on a private Xvfb display: the median
-// time and the blocking round trips it takes.
+// One window discovery over 60 xterm windows on a private Xvfb display: the median time and
+// the blocking round trips it takes.
 
 #include "../tests/Platform/X11/support/XServer.cpp" // the tests' display helper, built in here
 
+#include "Model/WindowDiscovery.h"
 #include "Platform/X11/X11Platform.h"
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 using namespace tamso;
 
@@ -30,24 +33,12 @@ testing::XServer* display(QString* error)
     return server.get();
 }
 
-// The calls window discovery makes: both lists, then each owner and its windows' attributes.
 int discover(X11Platform& platform)
 {
     platform.forgetSnapshot();
-    platform.windowServer().windowList(WindowListOption::allWindows);
-    const auto list = platform.windowServer().windowList(WindowListOption::onScreenOnly);
-    for (const QVariant& value : *list) {
-        const qint32 pid = value.toMap().value(WindowListKey::ownerPID).toInt();
-        benchmark::DoNotOptimize(platform.workspace().runningApplication(pid));
-        benchmark::DoNotOptimize(platform.accessibility().isProcessTrusted());
-        for (const AccessibilityElement& element : platform.accessibility().windows(pid).value_or(QList<AccessibilityElement>{})) {
-            benchmark::DoNotOptimize(platform.accessibility().position(element));
-            benchmark::DoNotOptimize(platform.accessibility().size(element));
-            benchmark::DoNotOptimize(platform.accessibility().isMinimized(element));
-            benchmark::DoNotOptimize(platform.accessibility().title(element));
-        }
-    }
-    return int(list->size());
+    const QList<WindowItem> windows = WindowDiscovery::visibleWindows(qint32(getpid()), platform.windowServer(),
+                                                                      platform.accessibility(), platform.workspace());
+    return int(windows.size());
 }
 
 void discoveryOf60Windows(benchmark::State& state)

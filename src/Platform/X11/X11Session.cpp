@@ -14,8 +14,11 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace tamso::x11 {
@@ -71,17 +74,26 @@ bool processExists(qint32 pid)
 {
     if (pid <= 0)
         return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(QStringLiteral("/proc/self")))
+    // Plain system calls: discovery asks this once for every window it lists.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        if (::access("/proc/self", F_OK) == 0)
             return false;
         return ::kill(pid, 0) == 0 || errno == EPERM; // no /proc: ask the kernel directly
     }
-    const QByteArray line = stat.read(1024);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
+    char buffer[1024];
+    const ssize_t length = ::read(file, buffer, sizeof buffer);
+    ::close(file);
+    if (length <= 0)
         return false;
-    const char state = line.at(close + 2);
+    // The command name in parentheses may itself hold ')': the state follows the last one.
+    const std::string_view line(buffer, std::size_t(length));
+    const std::size_t close = line.rfind(')');
+    if (close == std::string_view::npos || close + 2 >= line.size())
+        return false;
+    const char state = line[close + 2];
     return state != 'Z' && state != 'X';
 }
 
@@ -617,6 +629,12 @@ AppIdentity Session::identityFor(const std::optional<QString>& gtkApplicationId,
 
 AppIdentity Session::identityOf(const ClientSnapshot& snapshot, qint32 pid)
 {
+    {
+        std::lock_guard lock(snapshot.identityMutex);
+        const auto known = snapshot.identities.constFind(pid);
+        if (known != snapshot.identities.constEnd())
+            return known.value();
+    }
     // The oldest window with a class speaks for the application, so the answer stays put
     // while its windows change order.
     const ClientWindow* chosen = nullptr;
@@ -631,6 +649,8 @@ AppIdentity Session::identityOf(const ClientSnapshot& snapshot, qint32 pid)
         identity = identityFor(chosen->gtkApplicationId, chosen->kdeDesktopFile, chosen->windowClass);
     if (!identity.name)
         identity.name = processCommandName(pid);
+    std::lock_guard lock(snapshot.identityMutex);
+    snapshot.identities.insert(pid, identity);
     return identity;
 }
 

@@ -43,6 +43,13 @@ struct ClientWindow {
     bool viewable = false;
 };
 
+// What the desktop knows about the application behind a process.
+struct AppIdentity {
+    std::optional<QString> appId;
+    std::optional<QString> name;
+    QString iconName;
+};
+
 struct ClientSnapshot {
     bool supportsActiveWindow = false;
     bool supportsRestack = false;
@@ -53,13 +60,11 @@ struct ClientSnapshot {
 
     const ClientWindow* find(xcb_window_t id) const;
     std::vector<const ClientWindow*> windowsOf(qint32 pid) const;
-};
 
-// What the desktop knows about the application behind a process.
-struct AppIdentity {
-    std::optional<QString> appId;
-    std::optional<QString> name;
-    QString iconName;
+    // Each process's identity as worked out from these windows, on first use: one discovery
+    // asks for it once per window and per list.
+    mutable std::mutex identityMutex;
+    mutable QHash<qint32, AppIdentity> identities;
 };
 
 struct VisualInfo {
@@ -109,6 +114,7 @@ public:
     // Our own writes and measurements start from a fresh snapshot.
     void invalidateSnapshot();
 
+    // Worked out once per snapshot and process.
     AppIdentity identityOf(const ClientSnapshot& snapshot, qint32 pid);
     AppIdentity identityFor(const std::optional<QString>& gtkApplicationId, const std::optional<QString>& kdeDesktopFile,
                             const std::optional<WindowClassHint>& windowClass);

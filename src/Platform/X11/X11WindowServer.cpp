@@ -3,8 +3,6 @@
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/XcbReply.h"
 
-#include <QHash>
-
 #include <xcb/composite.h>
 #include <xcb/render.h>
 
@@ -47,7 +45,6 @@ std::optional<QVariantList> X11WindowServer::windowList(WindowListOption option)
     const auto snapshot = m_session.snapshot();
     if (!snapshot)
         return QVariantList{}; // no display: nothing to list, which is not a failure to list
-    QHash<qint32, AppIdentity> identities;
     QVariantList list;
     list.reserve(qsizetype(snapshot->windows.size()));
     for (const ClientWindow& window : snapshot->windows) {
@@ -55,15 +52,9 @@ std::optional<QVariantList> X11WindowServer::windowList(WindowListOption option)
             continue;
         if (option == WindowListOption::onScreenOnly && !isOnScreen(window, *snapshot))
             continue;
-        AppIdentity identity;
-        if (window.pid) {
-            auto it = identities.find(*window.pid);
-            if (it == identities.end())
-                it = identities.insert(*window.pid, m_session.identityOf(*snapshot, *window.pid));
-            identity = it.value();
-        } else {
-            identity = m_session.identityFor(window.gtkApplicationId, window.kdeDesktopFile, window.windowClass);
-        }
+        const AppIdentity identity = window.pid
+            ? m_session.identityOf(*snapshot, *window.pid)
+            : m_session.identityFor(window.gtkApplicationId, window.kdeDesktopFile, window.windowClass);
         QVariantMap entry;
         entry.insert(WindowListKey::number, quint32(window.id));
         if (window.pid)
