@@ -24,20 +24,20 @@ struct TextCase {
     std::optional<QString> expected;
 };
 
-class Text : public ::testing::TestWithParam<TextCase> {};
+class X11Text : public ::testing::TestWithParam<TextCase> {};
 
 const QString replacement(QChar(0xFFFD));
 
 } // namespace
 
-TEST_P(Text, DecodesSafely)
+TEST_P(X11Text, DecodesSafely)
 {
     const TextCase& c = GetParam();
     EXPECT_EQ(decodeText(c.encoding, c.bytes.data(), c.bytes.size()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Text,
+    Cases, X11Text,
     ::testing::Values(
         TextCase{"utf8", TextEncoding::utf8, "Caf\xc3\xa9 \xe2\x80\x94 ok", QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x94 ok")},
         TextCase{"invalidBytesAreReplaced", TextEncoding::utf8, "a\xff" "b", QStringLiteral("a") + replacement + QStringLiteral("b")},
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"compoundEscapesAreDropped", TextEncoding::compoundText, "A\x1b%GB\xc3\xa9\x1b%@", QString::fromUtf8("AB\xc3\xa9")}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowClass, ParsesInstanceAndClass)
+TEST(X11WindowClass, ParsesInstanceAndClass)
 {
     const auto both = parseWindowClass("xterm\0XTerm\0", 12);
     ASSERT_TRUE(both);
@@ -82,7 +82,7 @@ void appendIcon(std::vector<std::uint32_t>& words, std::uint32_t width, std::uin
 
 } // namespace
 
-TEST(Icons, PicksTheSizeNearestThePreferredOneAndRejectsLies)
+TEST(X11Icons, PicksTheSizeNearestThePreferredOneAndRejectsLies)
 {
     std::vector<std::uint32_t> words;
     appendIcon(words, 16, 16, 0xff000001);
@@ -114,7 +114,7 @@ TEST(Icons, PicksTheSizeNearestThePreferredOneAndRejectsLies)
         EXPECT_EQ(pickIcon(bad.data(), bad.size(), 32), std::nullopt);
 }
 
-TEST(ZPixmap, DecodesTheServerFormats)
+TEST(X11ZPixmap, DecodesTheServerFormats)
 {
     // Two pixels wide, two rows, 32 bits, rows padded to 32 bits: red, green / blue, white.
     const std::uint32_t rgb32[] = {0x00ff0000, 0x0000ff00, 0x000000ff, 0x00ffffff};
@@ -149,7 +149,7 @@ TEST(ZPixmap, DecodesTheServerFormats)
     EXPECT_EQ(decodeZPixmap(rgb565, sizeof rgb565, 1, 1, PixelFormat{8, 32, true, 0xe0, 0x1c, 0x03, false}), std::nullopt);
 }
 
-TEST(Layers, OnlyOrdinaryWindowsAreOnLayerZero)
+TEST(X11Layers, OnlyOrdinaryWindowsAreOnLayerZero)
 {
     for (WindowType type : {WindowType::normal, WindowType::dialog})
         EXPECT_EQ(layerFor(type), 0);
@@ -159,7 +159,7 @@ TEST(Layers, OnlyOrdinaryWindowsAreOnLayerZero)
         EXPECT_NE(layerFor(type), 0);
 }
 
-TEST(DesktopEntry, ParsesTheMainGroupOfApplications)
+TEST(X11DesktopEntry, ParsesTheMainGroupOfApplications)
 {
     const auto entry = parseDesktopEntry(QStringLiteral("org.example.App"),
                                          "# comment\n[Desktop Entry]\nType=Application\nName=Example\\sApp\nName[de]=Beispiel\n"
@@ -189,7 +189,7 @@ void write(const QString& path, const QByteArray& content)
 
 } // namespace
 
-TEST(DesktopEntryIndex, EarlierDirectoriesWinAndClassesMatchInOrder)
+TEST(X11DesktopEntryIndex, EarlierDirectoriesWinAndClassesMatchInOrder)
 {
     QTemporaryDir user;
     QTemporaryDir system;
@@ -221,7 +221,7 @@ TEST(DesktopEntryIndex, EarlierDirectoriesWinAndClassesMatchInOrder)
     EXPECT_EQ(index.byWindowClass(QStringLiteral("nothing"), QStringLiteral("Nothing")), nullptr);
 }
 
-TEST(ThemeIcons, FindTheNearestSizeAndNeverLeaveTheirFolders)
+TEST(X11ThemeIcons, FindTheNearestSizeAndNeverLeaveTheirFolders)
 {
     QTemporaryDir data;
     for (int side : {16, 32, 48}) {
