@@ -1,6 +1,7 @@
 #include "Platform/X11/PropertyDecoding.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,6 +29,14 @@ std::size_t withoutCutSequence(const char* data, std::size_t length)
         return needed > back ? length - back : length;
     }
     return length;
+}
+
+// Every character as the client wrote it. Qt's plain UTF-8 decoding drops one leading byte
+// order mark, so a title would lose a character and decode differently a second time.
+QString fromUtf8Exactly(const char* data, std::size_t length)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(data, qsizetype(length)));
 }
 
 // Compound text without its escape sequences; what is left is read as UTF-8 with replacement.
@@ -61,7 +70,7 @@ std::optional<QString> decodeText(TextEncoding encoding, const char* data, std::
     QString text;
     switch (encoding) {
     case TextEncoding::utf8:
-        text = QString::fromUtf8(data, qsizetype(withoutCutSequence(data, length)));
+        text = fromUtf8Exactly(data, withoutCutSequence(data, length));
         break;
     case TextEncoding::latin1:
         text = QString::fromLatin1(data, qsizetype(length));
@@ -71,7 +80,7 @@ std::optional<QString> decodeText(TextEncoding encoding, const char* data, std::
             text = QString::fromLatin1(data, qsizetype(length)); // its initial state is Latin-1
         } else {
             const QByteArray plain = withoutEscapes(data, length);
-            text = QString::fromUtf8(plain.constData(), qsizetype(withoutCutSequence(plain.constData(), std::size_t(plain.size()))));
+            text = fromUtf8Exactly(plain.constData(), withoutCutSequence(plain.constData(), std::size_t(plain.size())));
         }
         break;
     }

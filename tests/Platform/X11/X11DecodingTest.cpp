@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An overlong form must not smuggle in the character it spells ("/" here).
         TextCase{"overlongFormIsReplaced", TextEncoding::utf8, "x\xc0\xafy", QStringLiteral("x") + replacement + replacement + QStringLiteral("y")},
         TextCase{"cutSequenceIsDropped", TextEncoding::utf8, "ab\xe2\x80", QStringLiteral("ab")},
+        // Each byte order mark is a character like any other, the first one too.
+        TextCase{"byteOrderMarksAreKept", TextEncoding::utf8, "\xef\xbb\xbf\xef\xbb\xbfx", QString(2, QChar(0xFEFF)) + QStringLiteral("x")},
         TextCase{"stopsAtNul", TextEncoding::utf8, std::string("head\0tail", 9), QStringLiteral("head")},
         TextCase{"empty", TextEncoding::utf8, "", std::nullopt},
         TextCase{"onlyNul", TextEncoding::latin1, std::string("\0x", 2), std::nullopt},
