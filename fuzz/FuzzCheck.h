@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 // A broken round trip is a finding like a crash: report it and abort so libFuzzer keeps the input.
@@ -33,3 +34,28 @@ std::optional<List> checkStoredRoundTrip(const uint8_t* data, size_t size,
     }
     return decoded;
 }
+
+// Takes fixed-size values off the front of the input; what is left is the payload. Short input
+// reads as zeros, so every input is some case.
+class FuzzInput {
+public:
+    FuzzInput(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    template <typename T>
+    T take()
+    {
+        T value{};
+        const size_t n = m_size < sizeof value ? m_size : sizeof value;
+        if (n)
+            std::memcpy(&value, m_data, n);
+        m_data += n;
+        m_size -= n;
+        return value;
+    }
+    const uint8_t* rest() const { return m_data; }
+    size_t restSize() const { return m_size; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+};
