@@ -208,7 +208,8 @@ void BM_windowsForColumn(benchmark::State& state)
     WindowStore& store = *board.store;
     const bool searching = state.range(0) != 0;
     store.setSearchText(searching ? QStringLiteral(" window 1 ") : QString());
-    const std::optional<QUuid> goalID = state.range(1) != 0 ? std::optional<QUuid>(store.goals().at(3).id) : std::nullopt;
+    const std::optional<QUuid> goalID =
+        state.range(1) != 0 ? std::optional<QUuid>(store.goals().at(3).id) : std::nullopt;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.windows(goalID));
     state.SetLabel(std::string(goalID ? "goal" : "unsorted") + (searching ? ", search" : ""));

@@ -24,7 +24,8 @@ Scene& scene()
         s.server = testing::XServer::start(&s.error);
         if (s.server) {
             s.window = s.server->createWindow(0, 0, 1280, 800, 0x336699);
-            testing::waitUntil([&] { return s.server->isViewable(s.window) && s.server->clientList().contains(s.window); });
+            testing::waitUntil(
+                [&] { return s.server->isViewable(s.window) && s.server->clientList().contains(s.window); });
         }
         return s;
     }();

@@ -18,7 +18,10 @@ QByteArray escaped(const QString& value)
         case '\t': out += QStringLiteral("\\t"); break;
         case ' ': out += QStringLiteral("\\s"); break;
         case '\v':
-        case '\f': out += u'\\'; out += c; break;
+        case '\f':
+            out += u'\\';
+            out += c;
+            break;
         default: out += c; break;
         }
     }
@@ -42,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TAMSO_FUZZ_CHECK(entry->id == id);
     TAMSO_FUZZ_CHECK(!entry->program.contains(u'/'));
     // The values read are the values written: the same entry written out reads back the same.
-    const QByteArray again = "[Desktop Entry]\nType=Application\nName=" + escaped(entry->name) + "\nIcon="
-        + escaped(entry->icon) + "\nStartupWMClass=" + escaped(entry->startupWMClass) + "\n";
+    const QByteArray again = "[Desktop Entry]\nType=Application\nName=" + escaped(entry->name)
+        + "\nIcon=" + escaped(entry->icon) + "\nStartupWMClass=" + escaped(entry->startupWMClass) + "\n";
     const auto reread = parseDesktopEntry(id, again);
     TAMSO_FUZZ_CHECK(reread.has_value());
     TAMSO_FUZZ_CHECK(reread->name == entry->name);

@@ -9,9 +9,9 @@ namespace tamso {
 
 // The six interface languages, in the order of the language menu.
 enum class AppLanguage { chinese, english, japanese, korean, french, german };
-inline constexpr std::array<AppLanguage, 6> allAppLanguages{AppLanguage::chinese, AppLanguage::english,
+inline constexpr std::array<AppLanguage, 6> allAppLanguages{AppLanguage::chinese,  AppLanguage::english,
                                                             AppLanguage::japanese, AppLanguage::korean,
-                                                            AppLanguage::french, AppLanguage::german};
+                                                            AppLanguage::french,   AppLanguage::german};
 
 // "zh-Hans", "en", "ja", "ko", "fr", "de": the stored form and the identity of a language.
 QString code(AppLanguage language);

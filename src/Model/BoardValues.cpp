@@ -110,8 +110,7 @@ QList<TodoItem> Goal::visibleTodos() const
         if (todo.isOpen() || (latestCompleted && todo.id == latestCompleted->id))
             kept.append(todo);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const TodoItem& a, const TodoItem& b) { return a.order < b.order; });
+    std::stable_sort(kept.begin(), kept.end(), [](const TodoItem& a, const TodoItem& b) { return a.order < b.order; });
     return kept;
 }
 

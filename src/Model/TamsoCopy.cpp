@@ -37,7 +37,8 @@ QString TamsoCopy::keyboardHint() const
     case AppLanguage::english: return QStringLiteral("Arrows Select & Expand · Space Enter / Open · Esc Back");
     case AppLanguage::japanese: return QStringLiteral("矢印キー 選択・展開 · Space 入る / 開く · Esc 戻る");
     case AppLanguage::korean: return QStringLiteral("방향키 선택·펼치기 · Space 진입 / 열기 · Esc 뒤로");
-    case AppLanguage::french: return QStringLiteral("Flèches Sélectionner et déployer · Espace Entrer / Ouvrir · Échap Retour");
+    case AppLanguage::french:
+        return QStringLiteral("Flèches Sélectionner et déployer · Espace Entrer / Ouvrir · Échap Retour");
     case AppLanguage::german: return QStringLiteral("Pfeile Auswählen und Aufklappen · Leertaste Öffnen · Esc Zurück");
     }
     return {};
@@ -76,8 +77,10 @@ QString TamsoCopy::autoSortHelp() const
     case AppLanguage::english: return QStringLiteral("Auto-sort goals by priority and todo count");
     case AppLanguage::japanese: return QStringLiteral("優先度とタスク数で目標を自動で並べ替え");
     case AppLanguage::korean: return QStringLiteral("우선순위와 할 일 수에 따라 목표 자동 정렬");
-    case AppLanguage::french: return QStringLiteral("Trier automatiquement les objectifs par priorité et nombre de tâches");
-    case AppLanguage::german: return QStringLiteral("Ziele automatisch nach Priorität und Anzahl der Aufgaben sortieren");
+    case AppLanguage::french:
+        return QStringLiteral("Trier automatiquement les objectifs par priorité et nombre de tâches");
+    case AppLanguage::german:
+        return QStringLiteral("Ziele automatisch nach Priorität und Anzahl der Aufgaben sortieren");
     }
     return {};
 }
@@ -180,8 +183,10 @@ QString TamsoCopy::screenRecordingNeeded() const
     case AppLanguage::english: return QStringLiteral("Screen Recording permission is needed for live previews");
     case AppLanguage::japanese: return QStringLiteral("ライブプレビューには画面収録の許可が必要です");
     case AppLanguage::korean: return QStringLiteral("실시간 미리보기를 사용하려면 화면 기록 권한이 필요합니다");
-    case AppLanguage::french: return QStringLiteral("L’autorisation d’enregistrement de l’écran est nécessaire pour les aperçus en direct");
-    case AppLanguage::german: return QStringLiteral("Für Live-Vorschauen wird die Berechtigung für Bildschirmaufnahmen benötigt");
+    case AppLanguage::french:
+        return QStringLiteral("L’autorisation d’enregistrement de l’écran est nécessaire pour les aperçus en direct");
+    case AppLanguage::german:
+        return QStringLiteral("Für Live-Vorschauen wird die Berechtigung für Bildschirmaufnahmen benötigt");
     }
     return {};
 }
@@ -190,11 +195,16 @@ QString TamsoCopy::screenRecordingDetail() const
 {
     switch (m_language) {
     case AppLanguage::chinese: return QStringLiteral("允许后，窗口卡片将显示低分辨率的实时预览。");
-    case AppLanguage::english: return QStringLiteral("After allowing it, window cards will show low-resolution live previews.");
-    case AppLanguage::japanese: return QStringLiteral("許可すると、ウィンドウカードに低解像度のライブプレビューが表示されます。");
+    case AppLanguage::english:
+        return QStringLiteral("After allowing it, window cards will show low-resolution live previews.");
+    case AppLanguage::japanese:
+        return QStringLiteral("許可すると、ウィンドウカードに低解像度のライブプレビューが表示されます。");
     case AppLanguage::korean: return QStringLiteral("허용하면 창 카드에 저해상도 실시간 미리보기가 표시됩니다.");
-    case AppLanguage::french: return QStringLiteral("Une fois l’autorisation accordée, les cartes de fenêtre afficheront des aperçus en direct en basse résolution.");
-    case AppLanguage::german: return QStringLiteral("Danach zeigen die Fensterkarten Live-Vorschauen in niedriger Auflösung.");
+    case AppLanguage::french:
+        return QStringLiteral(
+            "Une fois l’autorisation accordée, les cartes de fenêtre afficheront des aperçus en direct en basse résolution.");
+    case AppLanguage::german:
+        return QStringLiteral("Danach zeigen die Fensterkarten Live-Vorschauen in niedriger Auflösung.");
     }
     return {};
 }
@@ -204,10 +214,14 @@ QString TamsoCopy::accessibilityNeeded() const
     switch (m_language) {
     case AppLanguage::chinese: return QStringLiteral("聚焦和打开窗口需要辅助功能权限");
     case AppLanguage::english: return QStringLiteral("Accessibility permission is needed to focus and open windows");
-    case AppLanguage::japanese: return QStringLiteral("ウィンドウをフォーカスして開くには、アクセシビリティの許可が必要です");
+    case AppLanguage::japanese:
+        return QStringLiteral("ウィンドウをフォーカスして開くには、アクセシビリティの許可が必要です");
     case AppLanguage::korean: return QStringLiteral("창에 포커스를 맞추고 열려면 손쉬운 사용 권한이 필요합니다");
-    case AppLanguage::french: return QStringLiteral("L’autorisation d’accessibilité est nécessaire pour activer et ouvrir les fenêtres");
-    case AppLanguage::german: return QStringLiteral("Zum Fokussieren und Öffnen von Fenstern wird die Berechtigung für Bedienungshilfen benötigt");
+    case AppLanguage::french:
+        return QStringLiteral("L’autorisation d’accessibilité est nécessaire pour activer et ouvrir les fenêtres");
+    case AppLanguage::german:
+        return QStringLiteral(
+            "Zum Fokussieren und Öffnen von Fenstern wird die Berechtigung für Bedienungshilfen benötigt");
     }
     return {};
 }
@@ -216,11 +230,16 @@ QString TamsoCopy::accessibilityDetail() const
 {
     switch (m_language) {
     case AppLanguage::chinese: return QStringLiteral("允许后，可通过卡片、方向键和空格键切换或打开窗口。");
-    case AppLanguage::english: return QStringLiteral("After allowing it, cards, arrow keys, and Space can switch or open windows.");
-    case AppLanguage::japanese: return QStringLiteral("許可すると、カード、矢印キー、Space でウィンドウを切り替えたり開いたりできます。");
+    case AppLanguage::english:
+        return QStringLiteral("After allowing it, cards, arrow keys, and Space can switch or open windows.");
+    case AppLanguage::japanese:
+        return QStringLiteral("許可すると、カード、矢印キー、Space でウィンドウを切り替えたり開いたりできます。");
     case AppLanguage::korean: return QStringLiteral("허용하면 카드, 방향키, Space로 창을 전환하거나 열 수 있습니다.");
-    case AppLanguage::french: return QStringLiteral("Une fois l’autorisation accordée, les cartes, les flèches et la barre d’espace peuvent basculer vers les fenêtres ou les ouvrir.");
-    case AppLanguage::german: return QStringLiteral("Danach können Karten, Pfeiltasten und die Leertaste Fenster wechseln oder öffnen.");
+    case AppLanguage::french:
+        return QStringLiteral(
+            "Une fois l’autorisation accordée, les cartes, les flèches et la barre d’espace peuvent basculer vers les fenêtres ou les ouvrir.");
+    case AppLanguage::german:
+        return QStringLiteral("Danach können Karten, Pfeiltasten und die Leertaste Fenster wechseln oder öffnen.");
     }
     return {};
 }
@@ -674,7 +693,8 @@ QString TamsoCopy::windowCardHelp() const
     case AppLanguage::english: return QStringLiteral("Click to switch to the window; drag to another goal");
     case AppLanguage::japanese: return QStringLiteral("クリックでウィンドウに切り替え；ドラッグで別の目標へ");
     case AppLanguage::korean: return QStringLiteral("클릭하여 창으로 전환; 드래그하여 다른 목표로 이동");
-    case AppLanguage::french: return QStringLiteral("Cliquez pour basculer vers la fenêtre ; faites glisser vers un autre objectif");
+    case AppLanguage::french:
+        return QStringLiteral("Cliquez pour basculer vers la fenêtre ; faites glisser vers un autre objectif");
     case AppLanguage::german: return QStringLiteral("Zum Wechseln zum Fenster klicken; auf ein anderes Ziel ziehen");
     }
     return {};
@@ -737,10 +757,13 @@ QString TamsoCopy::previewMinimized() const
     switch (m_language) {
     case AppLanguage::chinese: return QStringLiteral("窗口已最小化，恢复后将重新显示预览");
     case AppLanguage::english: return QStringLiteral("Window is minimized; preview will return when restored");
-    case AppLanguage::japanese: return QStringLiteral("ウィンドウは最小化されています。元に戻すとプレビューが再表示されます");
+    case AppLanguage::japanese:
+        return QStringLiteral("ウィンドウは最小化されています。元に戻すとプレビューが再表示されます");
     case AppLanguage::korean: return QStringLiteral("창이 최소화되었습니다. 복원하면 미리보기가 다시 표시됩니다");
-    case AppLanguage::french: return QStringLiteral("La fenêtre est réduite ; l’aperçu reviendra une fois la fenêtre restaurée");
-    case AppLanguage::german: return QStringLiteral("Fenster ist minimiert; die Vorschau erscheint nach dem Wiederherstellen");
+    case AppLanguage::french:
+        return QStringLiteral("La fenêtre est réduite ; l’aperçu reviendra une fois la fenêtre restaurée");
+    case AppLanguage::german:
+        return QStringLiteral("Fenster ist minimiert; die Vorschau erscheint nach dem Wiederherstellen");
     }
     return {};
 }
@@ -762,11 +785,17 @@ QString TamsoCopy::selectWindowsHint() const
 {
     switch (m_language) {
     case AppLanguage::chinese: return QStringLiteral("可选择多个窗口。确认后会将它们从当前目标中移出。");
-    case AppLanguage::english: return QStringLiteral("Select multiple windows. Confirming moves them from their current goals.");
-    case AppLanguage::japanese: return QStringLiteral("複数のウィンドウを選択できます。確定すると、現在の目標から移動します。");
+    case AppLanguage::english:
+        return QStringLiteral("Select multiple windows. Confirming moves them from their current goals.");
+    case AppLanguage::japanese:
+        return QStringLiteral("複数のウィンドウを選択できます。確定すると、現在の目標から移動します。");
     case AppLanguage::korean: return QStringLiteral("여러 창을 선택할 수 있습니다. 확인하면 현재 목표에서 옮겨집니다.");
-    case AppLanguage::french: return QStringLiteral("Sélectionnez plusieurs fenêtres. La confirmation les déplace depuis leurs objectifs actuels.");
-    case AppLanguage::german: return QStringLiteral("Wähle mehrere Fenster aus. Beim Bestätigen werden sie aus ihren aktuellen Zielen verschoben.");
+    case AppLanguage::french:
+        return QStringLiteral(
+            "Sélectionnez plusieurs fenêtres. La confirmation les déplace depuis leurs objectifs actuels.");
+    case AppLanguage::german:
+        return QStringLiteral(
+            "Wähle mehrere Fenster aus. Beim Bestätigen werden sie aus ihren aktuellen Zielen verschoben.");
     }
     return {};
 }
@@ -804,7 +833,8 @@ QString TamsoCopy::windowListChanged() const
     case AppLanguage::english: return QStringLiteral("The window list changed. Please select again.");
     case AppLanguage::japanese: return QStringLiteral("ウィンドウの一覧が変わりました。もう一度選択してください。");
     case AppLanguage::korean: return QStringLiteral("창 목록이 변경되었습니다. 다시 선택해 주세요.");
-    case AppLanguage::french: return QStringLiteral("La liste des fenêtres a changé. Veuillez refaire votre sélection.");
+    case AppLanguage::french:
+        return QStringLiteral("La liste des fenêtres a changé. Veuillez refaire votre sélection.");
     case AppLanguage::german: return QStringLiteral("Die Fensterliste hat sich geändert. Bitte erneut auswählen.");
     }
     return {};
@@ -833,8 +863,10 @@ QString TamsoCopy::statusHelp(TodoStatus status) const
     case AppLanguage::english: return QStringLiteral("Current status: ") + name + QStringLiteral("; click to change");
     case AppLanguage::japanese: return QStringLiteral("現在の状態：") + name + QStringLiteral("；クリックで変更");
     case AppLanguage::korean: return QStringLiteral("현재 상태: ") + name + QStringLiteral("; 클릭하여 변경");
-    case AppLanguage::french: return QStringLiteral("État actuel : ") + name + QStringLiteral(" ; cliquez pour changer");
-    case AppLanguage::german: return QStringLiteral("Aktueller Status: ") + name + QStringLiteral("; zum Ändern klicken");
+    case AppLanguage::french:
+        return QStringLiteral("État actuel : ") + name + QStringLiteral(" ; cliquez pour changer");
+    case AppLanguage::german:
+        return QStringLiteral("Aktueller Status: ") + name + QStringLiteral("; zum Ändern klicken");
     }
     return {};
 }
@@ -925,8 +957,8 @@ QString TamsoCopy::metricBadgeValue(qint64 count) const
 
 QString TamsoCopy::breadcrumbTitle(const Goal& goal) const
 {
-    const auto open = std::count_if(goal.todos.cbegin(), goal.todos.cend(),
-                                    [](const TodoItem& todo) { return todo.isOpen(); });
+    const auto open =
+        std::count_if(goal.todos.cbegin(), goal.todos.cend(), [](const TodoItem& todo) { return todo.isOpen(); });
     return QStringLiteral("(") + QString::number(open) + QStringLiteral(")") + goal.title;
 }
 

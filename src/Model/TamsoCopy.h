@@ -62,7 +62,7 @@ public:
     QString openTerminalInGoal() const;
     QString openChromeInGoal() const;
     QString deleteGoal() const;
-    QString renameGoal() const;      // the menu item
+    QString renameGoal() const; // the menu item
     QString renameGoalTitle() const; // the rename sheet's title
     QString addWindowsToGoal() const;
     QString goalNamePlaceholder() const;
@@ -100,13 +100,13 @@ public:
     QString confirmWindowSelection(qint64 count) const;
 
     // The same in every language.
-    QString appName() const;                              // header label, main window title and look-up
-    QString priorityBadge(GoalPriority priority) const;   // a column's priority badge and menu: "P0"…"P3"
-    QString metricBadgeValue(qint64 count) const;         // the columns' count badges
-    QString breadcrumbTitle(const Goal& goal) const;      // the goal rail: "(open todos)title"
-    QString priorityMenuHelp() const;                     // kept in Chinese in every language
-    QString addWindowMenuHelp() const;                    // kept in Chinese in every language
-    QString noPreview() const;                            // a card with neither image nor message; Chinese
+    QString appName() const; // header label, main window title and look-up
+    QString priorityBadge(GoalPriority priority) const; // a column's priority badge and menu: "P0"…"P3"
+    QString metricBadgeValue(qint64 count) const; // the columns' count badges
+    QString breadcrumbTitle(const Goal& goal) const; // the goal rail: "(open todos)title"
+    QString priorityMenuHelp() const; // kept in Chinese in every language
+    QString addWindowMenuHelp() const; // kept in Chinese in every language
+    QString noPreview() const; // a card with neither image nor message; Chinese
 
 private:
     QString statusName(TodoStatus status) const;

@@ -33,33 +33,25 @@ NumberKind numberKind(const QVariant& value)
     case QMetaType::LongLong:
     case QMetaType::Long:
     case QMetaType::Short:
-    case QMetaType::SChar:
-        return NumberKind::signedInteger;
+    case QMetaType::SChar: return NumberKind::signedInteger;
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::ULong:
     case QMetaType::UShort:
-    case QMetaType::UChar:
-        return NumberKind::unsignedInteger;
+    case QMetaType::UChar: return NumberKind::unsignedInteger;
     case QMetaType::Double:
-    case QMetaType::Float:
-        return NumberKind::floating;
-    default:
-        return NumberKind::none;
+    case QMetaType::Float: return NumberKind::floating;
+    default: return NumberKind::none;
     }
 }
 
 std::optional<double> number(const QVariant& value)
 {
     switch (numberKind(value)) {
-    case NumberKind::none:
-        return std::nullopt;
-    case NumberKind::signedInteger:
-        return double(value.toLongLong());
-    case NumberKind::unsignedInteger:
-        return double(value.toULongLong());
-    case NumberKind::floating:
-        return value.toDouble();
+    case NumberKind::none: return std::nullopt;
+    case NumberKind::signedInteger: return double(value.toLongLong());
+    case NumberKind::unsignedInteger: return double(value.toULongLong());
+    case NumberKind::floating: return value.toDouble();
     }
     return std::nullopt;
 }
@@ -71,8 +63,7 @@ std::optional<Integer> integer(const QVariant& value)
     constexpr auto lowest = std::numeric_limits<Integer>::min();
     constexpr auto highest = std::numeric_limits<Integer>::max();
     switch (numberKind(value)) {
-    case NumberKind::none:
-        return std::nullopt;
+    case NumberKind::none: return std::nullopt;
     case NumberKind::signedInteger: {
         const qlonglong v = value.toLongLong();
         if (v < qlonglong(lowest) || v > qlonglong(highest))

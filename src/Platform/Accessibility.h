@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
-#include <QList>
 
 #include <cstddef>
 #include <optional>

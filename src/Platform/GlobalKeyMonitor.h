@@ -6,9 +6,9 @@ namespace tamso {
 
 // A modifier key went down or up, in any application.
 struct ModifierFlagsEvent {
-    bool superHeld = false;          // a Super (Command) key is held
+    bool superHeld = false; // a Super (Command) key is held
     bool otherModifierActive = false; // Shift, Control, Alt, AltGr held, or Caps Lock latched
-    double timestamp = 0;            // the server's time, in seconds
+    double timestamp = 0; // the server's time, in seconds
 };
 
 // Any key other than a modifier went down, in any application.

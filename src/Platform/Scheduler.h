@@ -18,7 +18,10 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 using TaskHandle = std::shared_ptr<Cancellable>;
-inline TaskHandle makeTaskHandle() { return std::make_shared<Cancellable>(); }
+inline TaskHandle makeTaskHandle()
+{
+    return std::make_shared<Cancellable>();
+}
 
 class RepeatingTimer {
 public:

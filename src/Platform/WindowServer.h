@@ -13,13 +13,13 @@ namespace tamso {
 // Keys of one window-list entry. An entry is a QVariantMap, because every field of it comes from
 // another client and may be missing or of the wrong type; discovery checks each one.
 namespace WindowListKey {
-inline const QString number = QStringLiteral("number");        // window number (numeric)
-inline const QString ownerPID = QStringLiteral("ownerPID");    // owner's process identifier (numeric)
-inline const QString ownerName = QStringLiteral("ownerName");  // owner application's name (text)
-inline const QString name = QStringLiteral("name");            // window title (text), may be absent
-inline const QString bounds = QStringLiteral("bounds");        // QVariantMap with the keys below
-inline const QString layer = QStringLiteral("layer");          // numeric; 0 for normal windows
-inline const QString alpha = QStringLiteral("alpha");          // numeric, 0..1, may be absent
+inline const QString number = QStringLiteral("number"); // window number (numeric)
+inline const QString ownerPID = QStringLiteral("ownerPID"); // owner's process identifier (numeric)
+inline const QString ownerName = QStringLiteral("ownerName"); // owner application's name (text)
+inline const QString name = QStringLiteral("name"); // window title (text), may be absent
+inline const QString bounds = QStringLiteral("bounds"); // QVariantMap with the keys below
+inline const QString layer = QStringLiteral("layer"); // numeric; 0 for normal windows
+inline const QString alpha = QStringLiteral("alpha"); // numeric, 0..1, may be absent
 } // namespace WindowListKey
 
 namespace BoundsKey {
@@ -30,8 +30,8 @@ inline const QString height = QStringLiteral("Height");
 } // namespace BoundsKey
 
 enum class WindowListOption {
-    allWindows,    // every window, desktop elements excluded
-    onScreenOnly,  // windows on screen now, desktop elements excluded
+    allWindows, // every window, desktop elements excluded
+    onScreenOnly, // windows on screen now, desktop elements excluded
 };
 
 // The desktop's window list and single-window capture. Called from the main thread and from

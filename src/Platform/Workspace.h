@@ -8,9 +8,9 @@
 namespace tamso {
 
 enum class ActivationPolicy {
-    regular,     // has ordinary windows in the task bar
-    accessory,   // only utility or skip-taskbar windows
-    prohibited,  // no windows at all (background)
+    regular, // has ordinary windows in the task bar
+    accessory, // only utility or skip-taskbar windows
+    prohibited, // no windows at all (background)
 };
 
 struct RunningApplication {

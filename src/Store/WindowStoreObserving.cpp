@@ -54,9 +54,9 @@ void WindowStore::refresh()
     updatePermissionState();
     QList<WindowItem> discovered;
     if (m_isScreenCaptureTrusted) {
-        discovered = WindowDiscovery::visibleWindows(m_platform.workspace.currentProcessIdentifier(),
-                                                     m_platform.windowServer, m_platform.accessibility,
-                                                     m_platform.workspace);
+        discovered =
+            WindowDiscovery::visibleWindows(m_platform.workspace.currentProcessIdentifier(), m_platform.windowServer,
+                                            m_platform.accessibility, m_platform.workspace);
     }
     applyDiscoveredWindows(discovered);
 }
@@ -80,8 +80,8 @@ void WindowStore::refreshInBackground()
             WindowDiscoveryBatch batch;
             // Abandoned before it started: its delivery drops the result anyway.
             if (trusted && !task->isCancelled())
-                batch.windows = WindowDiscovery::visibleWindows(ownProcessIdentifier, *windowServer, *accessibility,
-                                                                *workspace);
+                batch.windows =
+                    WindowDiscovery::visibleWindows(ownProcessIdentifier, *windowServer, *accessibility, *workspace);
             return batch;
         },
         [self, task](WindowDiscoveryBatch batch) {
@@ -140,9 +140,8 @@ void WindowStore::applyDiscoveredWindows(const QList<WindowItem>& discoveredWind
             return;
         }
         const auto selected = m_boardNavigation.selectedWindowID;
-        const bool stillListed = selected && std::any_of(list.cbegin(), list.cend(), [&selected](const WindowItem& w) {
-            return w.id == *selected;
-        });
+        const bool stillListed = selected
+            && std::any_of(list.cbegin(), list.cend(), [&selected](const WindowItem& w) { return w.id == *selected; });
         if (!stillListed)
             setBoardNavigationIfChanged({target, BoardNavigationLayer::windows, list.first().id});
     }
@@ -157,7 +156,8 @@ QList<WindowItem> WindowStore::filteredWindows() const
     for (const WindowItem& window : m_windows) {
         const QString trimmedTitle = window.title.trimmed();
         const QString& displayTitle = trimmedTitle.isEmpty() ? window.ownerName : trimmedTitle;
-        if (displayTitle.contains(needle, Qt::CaseInsensitive) || window.ownerName.contains(needle, Qt::CaseInsensitive))
+        if (displayTitle.contains(needle, Qt::CaseInsensitive)
+            || window.ownerName.contains(needle, Qt::CaseInsensitive))
             result.append(window);
     }
     return result;
@@ -184,13 +184,10 @@ QList<WindowItem> WindowStore::windows(std::optional<QUuid> goalID) const
 QList<WindowItem> WindowStore::windows(const TargetSelection& target) const
 {
     switch (target.kind) {
-    case TargetSelection::Kind::goal:
-        return windows(std::optional<QUuid>(target.goalID));
-    case TargetSelection::Kind::unassigned:
-        return windows(std::optional<QUuid>());
+    case TargetSelection::Kind::goal: return windows(std::optional<QUuid>(target.goalID));
+    case TargetSelection::Kind::unassigned: return windows(std::optional<QUuid>());
     case TargetSelection::Kind::none:
-    case TargetSelection::Kind::unifiedTodos:
-        break;
+    case TargetSelection::Kind::unifiedTodos: break;
     }
     return {};
 }

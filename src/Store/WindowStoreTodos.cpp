@@ -160,7 +160,8 @@ void WindowStore::moveTodo(const QUuid& todoID, const QUuid& beforeTodoID)
         return;
     std::vector<BoardTodo> ordered = boardTodosByOrder();
     auto withID = [&ordered](const QUuid& id) {
-        return std::find_if(ordered.begin(), ordered.end(), [&id](const BoardTodo& entry) { return entry.todo->id == id; });
+        return std::find_if(ordered.begin(), ordered.end(),
+                            [&id](const BoardTodo& entry) { return entry.todo->id == id; });
     };
     const auto moved = withID(todoID);
     const auto before = withID(beforeTodoID);

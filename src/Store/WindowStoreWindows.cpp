@@ -78,7 +78,8 @@ bool WindowStore::assign(const QSet<quint32>& windowIDs, const QUuid& goalID)
 
 void WindowStore::focus(const WindowItem& window)
 {
-    const TargetSelection target = window.goalID ? TargetSelection::goal(*window.goalID) : TargetSelection::unassigned();
+    const TargetSelection target =
+        window.goalID ? TargetSelection::goal(*window.goalID) : TargetSelection::unassigned();
     if (m_boardNavigation.target != target)
         publishBoardNavigation({target, BoardNavigationLayer::targets, std::nullopt});
     if (!m_isAccessibilityTrusted)
@@ -187,29 +188,32 @@ void WindowStore::pollForNewWindow(LaunchableApplication application, QUuid goal
                                    QString bundleIdentifier, int round)
 {
     QPointer<WindowStore> self(this);
-    m_platform.scheduler.after(newWindowPollInterval, [self, application, goalID, known = std::move(known),
-                                                       bundleIdentifier = std::move(bundleIdentifier), round]() mutable {
-        if (!self)
-            return;
-        self->refresh();
-        if (!self)
-            return;
-        // The number is taken before assigning, since assign replaces the list being searched.
-        const QList<WindowItem>& listed = std::as_const(self->m_windows);
-        const auto candidate = std::find_if(listed.cbegin(), listed.cend(), [&](const WindowItem& window) {
-            return window.bundleIdentifier && *window.bundleIdentifier == bundleIdentifier && !known.contains(window.id);
+    m_platform.scheduler.after(
+        newWindowPollInterval,
+        [self, application, goalID, known = std::move(known), bundleIdentifier = std::move(bundleIdentifier),
+         round]() mutable {
+            if (!self)
+                return;
+            self->refresh();
+            if (!self)
+                return;
+            // The number is taken before assigning, since assign replaces the list being searched.
+            const QList<WindowItem>& listed = std::as_const(self->m_windows);
+            const auto candidate = std::find_if(listed.cbegin(), listed.cend(), [&](const WindowItem& window) {
+                return window.bundleIdentifier && *window.bundleIdentifier == bundleIdentifier
+                    && !known.contains(window.id);
+            });
+            if (candidate != listed.cend()) {
+                const quint32 number = candidate->id;
+                self->assign(number, goalID);
+                if (self)
+                    self->activateTarget(TargetSelection::goal(goalID), false);
+                return;
+            }
+            if (round + 1 >= newWindowPollRounds)
+                return;
+            self->pollForNewWindow(application, goalID, std::move(known), std::move(bundleIdentifier), round + 1);
         });
-        if (candidate != listed.cend()) {
-            const quint32 number = candidate->id;
-            self->assign(number, goalID);
-            if (self)
-                self->activateTarget(TargetSelection::goal(goalID), false);
-            return;
-        }
-        if (round + 1 >= newWindowPollRounds)
-            return;
-        self->pollForNewWindow(application, goalID, std::move(known), std::move(bundleIdentifier), round + 1);
-    });
 }
 
 std::optional<AccessibilityElement> WindowStore::accessibilityWindow(const WindowItem& window,

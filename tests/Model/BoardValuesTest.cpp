@@ -1,5 +1,5 @@
-#include "Model/AppLanguage.h"
 #include "Model/BoardValues.h"
+#include "Model/AppLanguage.h"
 #include "Model/Navigation.h"
 #include "Model/WindowItem.h"
 
@@ -79,7 +79,10 @@ struct VisibleCase {
     bool hasOpen;
     QList<int> visible;
 };
-void PrintTo(const VisibleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VisibleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class VisibleTodos : public testing::TestWithParam<VisibleCase> {};
 
@@ -94,10 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     Goal, VisibleTodos,
     testing::Values(
         VisibleCase{"noTodos", {}, false, {}},
-        VisibleCase{"allCompleted",
-                    {todo(1, TodoStatus::completed, 0, at(10)), todo(2, TodoStatus::completed, 1)},
-                    false,
-                    {}},
+        VisibleCase{
+            "allCompleted", {todo(1, TodoStatus::completed, 0, at(10)), todo(2, TodoStatus::completed, 1)}, false, {}},
         VisibleCase{"latestCompletedJoinsByOrder",
                     {todo(1, TodoStatus::todo, 5), todo(2, TodoStatus::completed, 1, at(10)),
                      todo(3, TodoStatus::completed, 9, at(11))},
@@ -114,13 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
                      todo(3, TodoStatus::todo, 2)},
                     true,
                     {2, 3}},
-        VisibleCase{"allMissingDatesFirstInListWins",
-                    {todo(1, TodoStatus::todo, 0), todo(2, TodoStatus::completed, 2), todo(3, TodoStatus::completed, 1)},
-                    true,
-                    {1, 2}},
+        VisibleCase{
+            "allMissingDatesFirstInListWins",
+            {todo(1, TodoStatus::todo, 0), todo(2, TodoStatus::completed, 2), todo(3, TodoStatus::completed, 1)},
+            true,
+            {1, 2}},
         VisibleCase{"equalOrdersKeepListOrder",
-                    {todo(4, TodoStatus::todo, 7), todo(2, TodoStatus::todo, 7), todo(3, TodoStatus::completed, 7, at(9)),
-                     todo(1, TodoStatus::ing, 7)},
+                    {todo(4, TodoStatus::todo, 7), todo(2, TodoStatus::todo, 7),
+                     todo(3, TodoStatus::completed, 7, at(9)), todo(1, TodoStatus::ing, 7)},
                     true,
                     {4, 2, 3, 1}},
         VisibleCase{"negativeAndLargeOrders",
@@ -151,26 +153,31 @@ void expectEveryFieldCounts(const T& base, const QList<std::function<void(T&)>>&
 TEST(ValueHashing, TodoAndGoalCoverEveryField)
 {
     const TodoItem base = todo(1, TodoStatus::completed, 3, at(10));
-    expectEveryFieldCounts<TodoItem>(base, {
-                                               [](TodoItem& t) { t.id = uuid(2); },
-                                               [](TodoItem& t) { t.title = QStringLiteral("other"); },
-                                               [](TodoItem& t) { t.status = TodoStatus::ing; },
-                                               [](TodoItem& t) { t.completedAt = at(11); },
-                                               [](TodoItem& t) { t.completedAt.reset(); },
-                                               [](TodoItem& t) { t.order = 4; },
-                                           });
+    expectEveryFieldCounts<TodoItem>(base,
+                                     {
+                                         [](TodoItem& t) { t.id = uuid(2); },
+                                         [](TodoItem& t) { t.title = QStringLiteral("other"); },
+                                         [](TodoItem& t) { t.status = TodoStatus::ing; },
+                                         [](TodoItem& t) { t.completedAt = at(11); },
+                                         [](TodoItem& t) { t.completedAt.reset(); },
+                                         [](TodoItem& t) { t.order = 4; },
+                                     });
 
-    const Goal goal{uuid(10), QStringLiteral("Goal"), GoalAccent::green, GoalPriority::p1,
+    const Goal goal{uuid(10),
+                    QStringLiteral("Goal"),
+                    GoalAccent::green,
+                    GoalPriority::p1,
                     {todo(1, TodoStatus::todo, 0), todo(2, TodoStatus::ing, 1)}};
-    expectEveryFieldCounts<Goal>(goal, {
-                                           [](Goal& g) { g.id = uuid(11); },
-                                           [](Goal& g) { g.title = QStringLiteral("Other"); },
-                                           [](Goal& g) { g.accent = GoalAccent::pink; },
-                                           [](Goal& g) { g.priority = GoalPriority::p0; },
-                                           [](Goal& g) { g.todos.swapItemsAt(0, 1); },
-                                           [](Goal& g) { g.todos.removeLast(); },
-                                           [](Goal& g) { g.todos[0].title = QStringLiteral("edited"); },
-                                       });
+    expectEveryFieldCounts<Goal>(goal,
+                                 {
+                                     [](Goal& g) { g.id = uuid(11); },
+                                     [](Goal& g) { g.title = QStringLiteral("Other"); },
+                                     [](Goal& g) { g.accent = GoalAccent::pink; },
+                                     [](Goal& g) { g.priority = GoalPriority::p0; },
+                                     [](Goal& g) { g.todos.swapItemsAt(0, 1); },
+                                     [](Goal& g) { g.todos.removeLast(); },
+                                     [](Goal& g) { g.todos[0].title = QStringLiteral("edited"); },
+                                 });
 }
 
 TEST(ValueHashing, EqualDatesInOtherTimeZonesHashAlike)
@@ -184,22 +191,30 @@ TEST(ValueHashing, EqualDatesInOtherTimeZonesHashAlike)
 
 TEST(ValueHashing, WindowItemCoversAllTenFields)
 {
-    const WindowItem base{42,   QStringLiteral("Editor"), QStringLiteral("org.example.editor"),
-                          QStringLiteral("notes.txt"), 1234, QRectF(10, 20, 300, 200),
-                          true, false, QStringLiteral("/home/u/notes.txt"), uuid(5)};
-    expectEveryFieldCounts<WindowItem>(base, {
-                                                 [](WindowItem& w) { w.id = 43; },
-                                                 [](WindowItem& w) { w.ownerName = QStringLiteral("Other"); },
-                                                 [](WindowItem& w) { w.bundleIdentifier.reset(); },
-                                                 [](WindowItem& w) { w.title = QStringLiteral("notes.txt "); },
-                                                 [](WindowItem& w) { w.processIdentifier = 1235; },
-                                                 [](WindowItem& w) { w.bounds.moveLeft(11); },
-                                                 [](WindowItem& w) { w.bounds.setHeight(201); },
-                                                 [](WindowItem& w) { w.isOnScreen = false; },
-                                                 [](WindowItem& w) { w.isMinimized = true; },
-                                                 [](WindowItem& w) { w.accessibilityDocument.reset(); },
-                                                 [](WindowItem& w) { w.goalID.reset(); },
-                                             });
+    const WindowItem base{42,
+                          QStringLiteral("Editor"),
+                          QStringLiteral("org.example.editor"),
+                          QStringLiteral("notes.txt"),
+                          1234,
+                          QRectF(10, 20, 300, 200),
+                          true,
+                          false,
+                          QStringLiteral("/home/u/notes.txt"),
+                          uuid(5)};
+    expectEveryFieldCounts<WindowItem>(base,
+                                       {
+                                           [](WindowItem& w) { w.id = 43; },
+                                           [](WindowItem& w) { w.ownerName = QStringLiteral("Other"); },
+                                           [](WindowItem& w) { w.bundleIdentifier.reset(); },
+                                           [](WindowItem& w) { w.title = QStringLiteral("notes.txt "); },
+                                           [](WindowItem& w) { w.processIdentifier = 1235; },
+                                           [](WindowItem& w) { w.bounds.moveLeft(11); },
+                                           [](WindowItem& w) { w.bounds.setHeight(201); },
+                                           [](WindowItem& w) { w.isOnScreen = false; },
+                                           [](WindowItem& w) { w.isMinimized = true; },
+                                           [](WindowItem& w) { w.accessibilityDocument.reset(); },
+                                           [](WindowItem& w) { w.goalID.reset(); },
+                                       });
 }
 
 TEST(ValueHashing, WindowBoundsCompareExactlySoHashesAgree)

@@ -38,7 +38,10 @@ struct TodoCase {
     std::optional<double> completedAt = std::nullopt;
     qint64 order = 0;
 };
-void PrintTo(const TodoCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TodoCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TodoDecoding : public testing::TestWithParam<TodoCase> {};
 
@@ -114,7 +117,10 @@ struct GoalCase {
     std::optional<GoalPriority> priority; // nothing: the record fails
     int todoCount = 0;
 };
-void PrintTo(const GoalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GoalDecoding : public testing::TestWithParam<GoalCase> {};
 
@@ -135,7 +141,8 @@ TEST_P(GoalDecoding, ReadsOrFailsTheRecord)
 INSTANTIATE_TEST_SUITE_P(
     StoredGoal, GoalDecoding,
     testing::Values(
-        GoalCase{"full", R"({"id":"$G","title":"Ship","accent":"orange","priority":"p0","todos":[{"id":"$T","title":"a"}]})",
+        GoalCase{"full",
+                 R"({"id":"$G","title":"Ship","accent":"orange","priority":"p0","todos":[{"id":"$T","title":"a"}]})",
                  GoalPriority::p0, 1},
         GoalCase{"noPriorityOrTodos", R"({"id":"$G","title":"Ship","accent":"orange"})", GoalPriority::p2},
         GoalCase{"nullPriorityAndTodos", R"({"id":"$G","title":"Ship","accent":"orange","priority":null,"todos":null})",
@@ -151,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         GoalCase{"unknownPriority", R"({"id":"$G","title":"Ship","accent":"orange","priority":"p4"})", std::nullopt},
         GoalCase{"priorityNotText", R"({"id":"$G","title":"Ship","accent":"orange","priority":0})", std::nullopt},
         GoalCase{"todosNotArray", R"({"id":"$G","title":"Ship","accent":"orange","todos":{}})", std::nullopt},
-        GoalCase{"oneBadTodo",
-                 R"({"id":"$G","title":"Ship","accent":"orange","todos":[{"id":"$T","title":"a"},{"id":"$T","title":"b","order":0.5}]})",
-                 std::nullopt},
+        GoalCase{
+            "oneBadTodo",
+            R"({"id":"$G","title":"Ship","accent":"orange","todos":[{"id":"$T","title":"a"},{"id":"$T","title":"b","order":0.5}]})",
+            std::nullopt},
         GoalCase{"todoNotObject", R"({"id":"$G","title":"Ship","accent":"orange","todos":[null]})", std::nullopt},
         GoalCase{"missingTitle", R"({"id":"$G","accent":"orange"})", std::nullopt},
         GoalCase{"badID", R"({"id":"goal-1","title":"Ship","accent":"orange"})", std::nullopt}),
@@ -169,7 +177,7 @@ TEST(StoredLists, DecodeWholeOrNotAtAll)
     EXPECT_EQ(decodeTodos("[" + goodTodo + "]").value_or(QList<TodoItem>{}).size(), 1);
 
     const QList<QByteArray> broken{
-        "[" + good + ",{}]", "[" + good + ",null]", "[" + good + "," + good, good, "", "null", "\"[]\"", "[1]",
+        "[" + good + ",{}]",      "[" + good + ",null]",   "[" + good + "," + good, good, "", "null", "\"[]\"", "[1]",
         "[" + good + "]trailing", QByteArray("[\xff]", 3),
     };
     for (const QByteArray& text : broken)
@@ -283,8 +291,8 @@ QList<TodoItem> trickyTodos()
         QStringLiteral("tab\tnew\nline\r\v\b\f"),
         QStringLiteral("café ß €uro 完成 \u2028\u2029 \uffff"),
         QStringLiteral("emoji 😀👍🏽 and 𝄞"),
-        fromUnits({u'a', 0xd800}),         // high surrogate at the end
-        fromUnits({0xdc00, u'b'}),         // low surrogate first
+        fromUnits({u'a', 0xd800}), // high surrogate at the end
+        fromUnits({0xdc00, u'b'}), // low surrogate first
         fromUnits({0xd83d, u'x', 0xde00}), // high surrogate before a plain character
         fromUnits({0xdbff, 0xdbff, 0xdfff}),
         QString(QChar(0)),
@@ -303,18 +311,26 @@ QList<TodoItem> trickyTodos()
         dateFromReferenceSeconds(757411200.123),
         dateFromReferenceSeconds(2'251'799'813'685.247),
     };
-    const QList<qint64> orders{0, 1, -1, 4096, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(),
-                               qint64(1) << 53, (qint64(1) << 53) + 1};
+    const QList<qint64> orders{0,
+                               1,
+                               -1,
+                               4096,
+                               std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min(),
+                               qint64(1) << 53,
+                               (qint64(1) << 53) + 1};
 
     // Every title, date, order and status at least once.
     QList<TodoItem> todos;
     const qsizetype count = std::max({titles.size(), dates.size(), orders.size()});
     for (qsizetype i = 0; i < count; ++i) {
-        todos.append({QUuid::createUuid(), titles[i % titles.size()], allTodoStatuses[std::size_t(i) % allTodoStatuses.size()],
-                      dates[i % dates.size()], orders[i % orders.size()]});
+        todos.append({QUuid::createUuid(), titles[i % titles.size()],
+                      allTodoStatuses[std::size_t(i) % allTodoStatuses.size()], dates[i % dates.size()],
+                      orders[i % orders.size()]});
     }
     todos.append({QUuid(), QStringLiteral("null id"), TodoStatus::todo, std::nullopt, 0});
-    todos.append({QUuid(QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF")), QString(), TodoStatus::ing, std::nullopt, 0});
+    todos.append(
+        {QUuid(QStringLiteral("FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF")), QString(), TodoStatus::ing, std::nullopt, 0});
     return todos;
 }
 
@@ -344,8 +360,8 @@ TEST(StoredText, ReadsAsTheRecordObjectsAndBack)
     QList<Goal> goals;
     for (std::size_t i = 0; i < allGoalAccents.size() * allGoalPriorities.size(); ++i) {
         const QList<TodoItem> some = i % 3 == 0 ? QList<TodoItem>{} : todos.mid(qsizetype(i) % todos.size(), 3);
-        goals.append({QUuid::createUuid(), todos[qsizetype(i) % todos.size()].title, allGoalAccents[i % allGoalAccents.size()],
-                      allGoalPriorities[i / allGoalAccents.size()], some});
+        goals.append({QUuid::createUuid(), todos[qsizetype(i) % todos.size()].title,
+                      allGoalAccents[i % allGoalAccents.size()], allGoalPriorities[i / allGoalAccents.size()], some});
     }
     QJsonArray goalObjects;
     for (const Goal& goal : goals)
@@ -360,8 +376,8 @@ TEST(StoredText, ReadsAsTheRecordObjectsAndBack)
 TEST(StoredText, WritesCompactKeysInRecordOrder)
 {
     const TodoItem open{QUuid(todoID), QStringLiteral("a\"b\\c\u0001é"), TodoStatus::todo, std::nullopt, -3};
-    const TodoItem done{QUuid(todoID.toLower()), QStringLiteral("😀"), TodoStatus::completed, dateFromReferenceSeconds(12.5),
-                        7};
+    const TodoItem done{QUuid(todoID.toLower()), QStringLiteral("😀"), TodoStatus::completed,
+                        dateFromReferenceSeconds(12.5), 7};
     const QByteArray openText = withIDs(R"({"id":"$T","title":"a\"b\\c\u0001é","status":"todo","order":-3})");
     const QByteArray doneText = withIDs(R"({"id":"$T","title":"😀","status":"completed","completedAt":12.5,"order":7})");
 

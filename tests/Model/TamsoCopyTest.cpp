@@ -30,10 +30,14 @@ const Key allKeys[] = {
     {"languageMenu", &TamsoCopy::languageMenu, "Language"},
     {"newGoal", &TamsoCopy::newGoal, "New goal"},
     {"openSystemSettings", &TamsoCopy::openSystemSettings, "Open System Settings"},
-    {"screenRecordingNeeded", &TamsoCopy::screenRecordingNeeded, "Screen Recording permission is needed for live previews"},
-    {"screenRecordingDetail", &TamsoCopy::screenRecordingDetail, "After allowing it, window cards will show low-resolution live previews."},
-    {"accessibilityNeeded", &TamsoCopy::accessibilityNeeded, "Accessibility permission is needed to focus and open windows"},
-    {"accessibilityDetail", &TamsoCopy::accessibilityDetail, "After allowing it, cards, arrow keys, and Space can switch or open windows."},
+    {"screenRecordingNeeded", &TamsoCopy::screenRecordingNeeded,
+     "Screen Recording permission is needed for live previews"},
+    {"screenRecordingDetail", &TamsoCopy::screenRecordingDetail,
+     "After allowing it, window cards will show low-resolution live previews."},
+    {"accessibilityNeeded", &TamsoCopy::accessibilityNeeded,
+     "Accessibility permission is needed to focus and open windows"},
+    {"accessibilityDetail", &TamsoCopy::accessibilityDetail,
+     "After allowing it, cards, arrow keys, and Space can switch or open windows."},
     {"unsorted", &TamsoCopy::unsorted, "Unsorted"},
     {"unsortedSubtitle", &TamsoCopy::unsortedSubtitle, "Drag to a goal to start organizing"},
     {"goalSubtitle", &TamsoCopy::goalSubtitle, "Goal"},
@@ -71,11 +75,13 @@ const Key allKeys[] = {
     {"windowCardHelp", &TamsoCopy::windowCardHelp, "Click to switch to the window; drag to another goal"},
     {"closeAppProcess", &TamsoCopy::closeAppProcess, "Close this app process"},
     {"windowFallbackSubtitle", &TamsoCopy::windowFallbackSubtitle, "Window"},
-    {"previewNeedsScreenRecording", &TamsoCopy::previewNeedsScreenRecording, "Allow Screen Recording to show a preview"},
+    {"previewNeedsScreenRecording", &TamsoCopy::previewNeedsScreenRecording,
+     "Allow Screen Recording to show a preview"},
     {"previewNotCapturable", &TamsoCopy::previewNotCapturable, "This window cannot be captured yet"},
     {"previewMinimized", &TamsoCopy::previewMinimized, "Window is minimized; preview will return when restored"},
     {"todoCopied", &TamsoCopy::todoCopied, "Todo copied to clipboard"},
-    {"selectWindowsHint", &TamsoCopy::selectWindowsHint, "Select multiple windows. Confirming moves them from their current goals."},
+    {"selectWindowsHint", &TamsoCopy::selectWindowsHint,
+     "Select multiple windows. Confirming moves them from their current goals."},
     {"noMatchingWindows", &TamsoCopy::noMatchingWindows, "No matching windows"},
     {"alreadyInGoal", &TamsoCopy::alreadyInGoal, "Already in this goal"},
     {"windowListChanged", &TamsoCopy::windowListChanged, "The window list changed. Please select again."},
@@ -111,8 +117,9 @@ TEST(TamsoCopyTest, EveryTextIsPresentAndDiffersBetweenLanguages)
             const QString own = text(language, key.text);
             EXPECT_FALSE(own.trimmed().isEmpty()) << key.name << " in " << code(language).toStdString();
             for (const AppLanguage other : allAppLanguages) {
-                if (other == language || (sharedByChineseAndJapanese(key) && isChineseOrJapanese(language)
-                                          && isChineseOrJapanese(other))) {
+                if (other == language
+                    || (sharedByChineseAndJapanese(key) && isChineseOrJapanese(language)
+                        && isChineseOrJapanese(other))) {
                     continue;
                 }
                 EXPECT_NE(own, text(other, key.text))
@@ -135,24 +142,30 @@ struct FixedRow {
 TEST(TamsoCopyTest, TextsFixedInAllSixLanguages)
 {
     const FixedRow rows[] = {
-        {"summonHint", &TamsoCopy::summonHint,
+        {"summonHint",
+         &TamsoCopy::summonHint,
          {"连按两下 ⌘，立即呼出 Tamso", "Press ⌘ twice to bring Tamso forward instantly",
           "⌘を2回押すと、Tamsoをすぐに呼び出せます", "⌘를 두 번 눌러 Tamso를 바로 불러오세요",
-          "Appuyez deux fois sur ⌘ pour afficher Tamso immédiatement",
-          "Drücke zweimal ⌘, um Tamso sofort aufzurufen"}},
-        {"keyboardHint", &TamsoCopy::keyboardHint,
+          "Appuyez deux fois sur ⌘ pour afficher Tamso immédiatement", "Drücke zweimal ⌘, um Tamso sofort aufzurufen"}},
+        {"keyboardHint",
+         &TamsoCopy::keyboardHint,
          {"方向键选择并展开 · 空格进入 / 打开 · Esc 返回", "Arrows Select & Expand · Space Enter / Open · Esc Back",
           "矢印キー 選択・展開 · Space 入る / 開く · Esc 戻る", "방향키 선택·펼치기 · Space 진입 / 열기 · Esc 뒤로",
           "Flèches Sélectionner et déployer · Espace Entrer / Ouvrir · Échap Retour",
           "Pfeile Auswählen und Aufklappen · Leertaste Öffnen · Esc Zurück"}},
-        {"renameGoal", &TamsoCopy::renameGoal,
+        {"renameGoal",
+         &TamsoCopy::renameGoal,
          {"更改目标名", "Rename goal", "目標名を変更", "목표 이름 변경", "Renommer l’objectif", "Ziel umbenennen"}},
-        {"renameGoalTitle", &TamsoCopy::renameGoalTitle,
+        {"renameGoalTitle",
+         &TamsoCopy::renameGoalTitle,
          {"更改目标名称", "Rename goal", "目標名を変更", "목표 이름 변경", "Renommer l’objectif", "Ziel umbenennen"}},
         {"statusTodo", &TamsoCopy::statusTodo, {"未完成", "Todo", "未完了", "미완료", "À faire", "Offen"}},
-        {"statusInProgress", &TamsoCopy::statusInProgress,
+        {"statusInProgress",
+         &TamsoCopy::statusInProgress,
          {"进行中", "In progress", "進行中", "진행 중", "En cours", "In Arbeit"}},
-        {"statusCompleted", &TamsoCopy::statusCompleted, {"已完成", "Completed", "完了", "완료", "Terminé", "Erledigt"}},
+        {"statusCompleted",
+         &TamsoCopy::statusCompleted,
+         {"已完成", "Completed", "完了", "완료", "Terminé", "Erledigt"}},
     };
     for (const FixedRow& row : rows) {
         for (std::size_t i = 0; i < allAppLanguages.size(); ++i)
@@ -165,11 +178,11 @@ struct ValueRow {
     AppLanguage language;
     const char* statusHelpInProgress;
     const char* accessibilityLabelCompleted;
-    const char* selectWindowsTitle;     // goal "Q3 plan"
-    const char* currentWindowLocation;  // location "Q3 plan"
+    const char* selectWindowsTitle; // goal "Q3 plan"
+    const char* currentWindowLocation; // location "Q3 plan"
     const char* selectedOne;
     const char* confirmZero;
-    const char* selectedNegative;       // -2048: no grouping, a plain minus sign
+    const char* selectedNegative; // -2048: no grouping, a plain minus sign
 };
 
 TEST(TamsoCopyTest, TextsWithAValueInEveryLanguage)
@@ -180,8 +193,9 @@ TEST(TamsoCopyTest, TextsWithAValueInEveryLanguage)
         {AppLanguage::english, "Current status: In progress; click to change", "Todo status: Completed",
          "Add windows to “Q3 plan”", "Current: Q3 plan", "1 windows selected", "Add 0 windows",
          "-2048 windows selected"},
-        {AppLanguage::japanese, "現在の状態：進行中；クリックで変更", "タスクの状態：完了", "「Q3 plan」にウィンドウを追加",
-         "現在：Q3 plan", "1個のウィンドウを選択中", "0個のウィンドウを追加", "-2048個のウィンドウを選択中"},
+        {AppLanguage::japanese, "現在の状態：進行中；クリックで変更", "タスクの状態：完了",
+         "「Q3 plan」にウィンドウを追加", "現在：Q3 plan", "1個のウィンドウを選択中", "0個のウィンドウを追加",
+         "-2048個のウィンドウを選択中"},
         {AppLanguage::korean, "현재 상태: 진행 중; 클릭하여 변경", "할 일 상태: 완료", "‘Q3 plan’에 창 추가",
          "현재: Q3 plan", "창 1개 선택됨", "창 0개 추가", "창 -2048개 선택됨"},
         {AppLanguage::french, "État actuel : En cours ; cliquez pour changer", "État de la tâche : Terminé",

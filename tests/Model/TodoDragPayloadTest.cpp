@@ -32,7 +32,10 @@ struct PayloadCase {
     QString text;
     std::optional<TodoDragPayload> payload;
 };
-void PrintTo(const PayloadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PayloadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TodoDragPayloadReading : public testing::TestWithParam<PayloadCase> {};
 
@@ -43,24 +46,23 @@ TEST_P(TodoDragPayloadReading, ReadsOnlyExactPayloads)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TodoDragPayloadReading,
-    testing::Values(
-        PayloadCase{"withGoal", "tamso-todo:" + goalText + ":" + todoText, TodoDragPayload{goalID, todoID}},
-        PayloadCase{"unassigned", "tamso-todo:unassigned:" + todoText, TodoDragPayload{std::nullopt, todoID}},
-        PayloadCase{"lowerCaseUUIDs", "tamso-todo:" + goalText.toLower() + ":" + todoText.toLower(),
-                    TodoDragPayload{goalID, todoID}},
-        PayloadCase{"emptySecondPiece", "tamso-todo::" + todoText, std::nullopt},
-        PayloadCase{"emptyThirdPiece", "tamso-todo:unassigned:", std::nullopt},
-        PayloadCase{"colonAppended", "tamso-todo:unassigned:" + todoText + ":", std::nullopt},
-        PayloadCase{"leadingColon", ":tamso-todo:unassigned:" + todoText, std::nullopt},
-        PayloadCase{"fourPieces", "tamso-todo:" + goalText + ":" + todoText + ":" + todoText, std::nullopt},
-        PayloadCase{"twoPieces", "tamso-todo:" + todoText, std::nullopt},
-        PayloadCase{"upperCasePrefix", "TAMSO-TODO:unassigned:" + todoText, std::nullopt},
-        PayloadCase{"upperCaseUnassigned", "tamso-todo:UNASSIGNED:" + todoText, std::nullopt},
-        PayloadCase{"trailingLineBreak", "tamso-todo:unassigned:" + todoText + "\n", std::nullopt},
-        PayloadCase{"leadingSpace", " tamso-todo:unassigned:" + todoText, std::nullopt},
-        PayloadCase{"spaceAroundUUID", "tamso-todo:unassigned: " + todoText, std::nullopt},
-        PayloadCase{"bracedUUID", "tamso-todo:unassigned:{" + todoText + "}", std::nullopt},
-        PayloadCase{"badGoalUUID", "tamso-todo:" + goalText.left(35) + ":" + todoText, std::nullopt},
-        PayloadCase{"plainText", "Buy milk", std::nullopt},
-        PayloadCase{"empty", QString(), std::nullopt}),
+    testing::Values(PayloadCase{"withGoal", "tamso-todo:" + goalText + ":" + todoText, TodoDragPayload{goalID, todoID}},
+                    PayloadCase{"unassigned", "tamso-todo:unassigned:" + todoText,
+                                TodoDragPayload{std::nullopt, todoID}},
+                    PayloadCase{"lowerCaseUUIDs", "tamso-todo:" + goalText.toLower() + ":" + todoText.toLower(),
+                                TodoDragPayload{goalID, todoID}},
+                    PayloadCase{"emptySecondPiece", "tamso-todo::" + todoText, std::nullopt},
+                    PayloadCase{"emptyThirdPiece", "tamso-todo:unassigned:", std::nullopt},
+                    PayloadCase{"colonAppended", "tamso-todo:unassigned:" + todoText + ":", std::nullopt},
+                    PayloadCase{"leadingColon", ":tamso-todo:unassigned:" + todoText, std::nullopt},
+                    PayloadCase{"fourPieces", "tamso-todo:" + goalText + ":" + todoText + ":" + todoText, std::nullopt},
+                    PayloadCase{"twoPieces", "tamso-todo:" + todoText, std::nullopt},
+                    PayloadCase{"upperCasePrefix", "TAMSO-TODO:unassigned:" + todoText, std::nullopt},
+                    PayloadCase{"upperCaseUnassigned", "tamso-todo:UNASSIGNED:" + todoText, std::nullopt},
+                    PayloadCase{"trailingLineBreak", "tamso-todo:unassigned:" + todoText + "\n", std::nullopt},
+                    PayloadCase{"leadingSpace", " tamso-todo:unassigned:" + todoText, std::nullopt},
+                    PayloadCase{"spaceAroundUUID", "tamso-todo:unassigned: " + todoText, std::nullopt},
+                    PayloadCase{"bracedUUID", "tamso-todo:unassigned:{" + todoText + "}", std::nullopt},
+                    PayloadCase{"badGoalUUID", "tamso-todo:" + goalText.left(35) + ":" + todoText, std::nullopt},
+                    PayloadCase{"plainText", "Buy milk", std::nullopt}, PayloadCase{"empty", QString(), std::nullopt}),
     [](const testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });

@@ -20,7 +20,10 @@ protected:
         workspace.addApplication(appPid, ActivationPolicy::regular, QStringLiteral("org.example.editor"));
     }
 
-    QList<WindowItem> discover() { return WindowDiscovery::visibleWindows(ownPid, windowServer, accessibility, workspace); }
+    QList<WindowItem> discover()
+    {
+        return WindowDiscovery::visibleWindows(ownPid, windowServer, accessibility, workspace);
+    }
 
     static QVariantMap entry(quint32 number, const QString& title, QRectF bounds = QRectF(10, 20, 800, 600),
                              qint32 pid = appPid)
@@ -31,7 +34,8 @@ protected:
     quint64 addElement(QRectF frame, std::optional<QString> title, bool minimized = false,
                        std::optional<QString> document = std::nullopt, qint32 pid = appPid)
     {
-        return accessibility.addElement(pid, {frame.topLeft(), frame.size(), minimized, std::move(title), std::move(document)});
+        return accessibility.addElement(
+            pid, {frame.topLeft(), frame.size(), minimized, std::move(title), std::move(document)});
     }
 
     FakeWindowServer windowServer;
@@ -79,46 +83,82 @@ void setBound(QVariantMap& entry, const QString& key, const QVariant& value)
 
 const EntryCase entryCases[] = {
     {"wellFormed", [](QVariantMap&, FakeWorkspace&) {}, true},
-    {"exactlyMinimumSize", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::width, 80.0); setBound(e, BoundsKey::height, 50.0); }, true},
-    {"tooNarrow", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::width, 79.9); setBound(e, BoundsKey::height, 200.0); }, false},
-    {"tooLow", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::width, 200.0); setBound(e, BoundsKey::height, 49.9); }, false},
+    {"exactlyMinimumSize",
+     [](QVariantMap& e, FakeWorkspace&) {
+         setBound(e, BoundsKey::width, 80.0);
+         setBound(e, BoundsKey::height, 50.0);
+     },
+     true},
+    {"tooNarrow",
+     [](QVariantMap& e, FakeWorkspace&) {
+         setBound(e, BoundsKey::width, 79.9);
+         setBound(e, BoundsKey::height, 200.0);
+     },
+     false},
+    {"tooLow",
+     [](QVariantMap& e, FakeWorkspace&) {
+         setBound(e, BoundsKey::width, 200.0);
+         setBound(e, BoundsKey::height, 49.9);
+     },
+     false},
     {"negativeWidthCountsBySize", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::width, -300.0); }, true},
     {"layer3", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::layer, 3); }, false},
     {"noLayer", [](QVariantMap& e, FakeWorkspace&) { e.remove(WindowListKey::layer); }, true},
-    {"layerNotANumber", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::layer, QStringLiteral("3")); }, true},
+    {"layerNotANumber", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::layer, QStringLiteral("3")); },
+     true},
     {"alpha0", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::alpha, 0.0); }, false},
     {"alphaHalf", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::alpha, 0.5); }, true},
     {"noAlpha", [](QVariantMap& e, FakeWorkspace&) { e.remove(WindowListKey::alpha); }, true},
-    {"accessoryApplication", [](QVariantMap&, FakeWorkspace& w) { w.addApplication(appPid, ActivationPolicy::accessory); }, false},
-    {"backgroundApplication", [](QVariantMap&, FakeWorkspace& w) { w.addApplication(appPid, ActivationPolicy::prohibited); }, false},
+    {"accessoryApplication",
+     [](QVariantMap&, FakeWorkspace& w) { w.addApplication(appPid, ActivationPolicy::accessory); }, false},
+    {"backgroundApplication",
+     [](QVariantMap&, FakeWorkspace& w) { w.addApplication(appPid, ActivationPolicy::prohibited); }, false},
     {"noRunningApplication", [](QVariantMap&, FakeWorkspace& w) { w.applications.clear(); }, false},
-    {"ownProcess", [](QVariantMap& e, FakeWorkspace& w) { e.insert(WindowListKey::ownerPID, ownPid); w.addApplication(ownPid); }, false},
+    {"ownProcess",
+     [](QVariantMap& e, FakeWorkspace& w) {
+         e.insert(WindowListKey::ownerPID, ownPid);
+         w.addApplication(ownPid);
+     },
+     false},
     {"numberAsLongLong", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, qlonglong(9)); }, true},
     {"numberAsWholeDouble", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, 9.0); }, true},
-    {"numberLargestUnsigned32", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, qulonglong(4294967295u)); }, true},
-    {"numberPastUnsigned32", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, qlonglong(4294967296LL)); }, false},
+    {"numberLargestUnsigned32",
+     [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, qulonglong(4294967295u)); }, true},
+    {"numberPastUnsigned32",
+     [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, qlonglong(4294967296LL)); }, false},
     {"numberNegative", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, -1); }, false},
     {"numberWithFraction", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, 9.5); }, false},
-    {"numberAsText", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, QStringLiteral("9")); }, false},
+    {"numberAsText", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, QStringLiteral("9")); },
+     false},
     {"numberAsBoolean", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::number, true); }, false},
     {"noNumber", [](QVariantMap& e, FakeWorkspace&) { e.remove(WindowListKey::number); }, false},
     {"pidAsUnsigned", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::ownerPID, uint(appPid)); }, true},
-    {"pidPastSigned32", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::ownerPID, qlonglong(1) << 31); }, false},
-    {"pidAsText", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::ownerPID, QStringLiteral("100")); }, false},
+    {"pidPastSigned32", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::ownerPID, qlonglong(1) << 31); },
+     false},
+    {"pidAsText", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::ownerPID, QStringLiteral("100")); },
+     false},
     {"ownerNameNotText", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::ownerName, 5); }, false},
     {"noOwnerName", [](QVariantMap& e, FakeWorkspace&) { e.remove(WindowListKey::ownerName); }, false},
-    {"boundsNotAMap", [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::bounds, QStringLiteral("0 0 800 600")); }, false},
-    {"boundsWithoutWidth", [](QVariantMap& e, FakeWorkspace&) {
+    {"boundsNotAMap",
+     [](QVariantMap& e, FakeWorkspace&) { e.insert(WindowListKey::bounds, QStringLiteral("0 0 800 600")); }, false},
+    {"boundsWithoutWidth",
+     [](QVariantMap& e, FakeWorkspace&) {
          QVariantMap b = e.value(WindowListKey::bounds).toMap();
          b.remove(BoundsKey::width);
          e.insert(WindowListKey::bounds, b);
-     }, false},
-    {"boundsWidthAsText", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::width, QStringLiteral("800")); }, false},
+     },
+     false},
+    {"boundsWidthAsText", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::width, QStringLiteral("800")); },
+     false},
     {"boundsNaN", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::height, std::nan("")); }, false},
-    {"boundsInfinite", [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::x, std::numeric_limits<double>::infinity()); }, false},
-    {"boundsAsIntegers", [](QVariantMap& e, FakeWorkspace&) {
-         e.insert(WindowListKey::bounds, QVariantMap{{BoundsKey::x, 0}, {BoundsKey::y, 0}, {BoundsKey::width, 640}, {BoundsKey::height, 480}});
-     }, true},
+    {"boundsInfinite",
+     [](QVariantMap& e, FakeWorkspace&) { setBound(e, BoundsKey::x, std::numeric_limits<double>::infinity()); }, false},
+    {"boundsAsIntegers",
+     [](QVariantMap& e, FakeWorkspace&) {
+         e.insert(WindowListKey::bounds,
+                  QVariantMap{{BoundsKey::x, 0}, {BoundsKey::y, 0}, {BoundsKey::width, 640}, {BoundsKey::height, 480}});
+     },
+     true},
 };
 
 class EntryTest : public WindowDiscoveryTest, public ::testing::WithParamInterface<EntryCase> {};
@@ -197,7 +237,8 @@ TEST_F(WindowDiscoveryTest, OneTitleMatchWinsOverSeveralFrameMatches)
 {
     windowServer.addWindow(entry(1, QStringLiteral(" Report ")));
     addElement(QRectF(10, 20, 800, 600), QStringLiteral("Other"), false, QStringLiteral("/tmp/other"));
-    addElement(QRectF(10, 20, 800, 600), QStringLiteral("\tQuarterly Report.txt\n"), true, QStringLiteral("/tmp/report"));
+    addElement(QRectF(10, 20, 800, 600), QStringLiteral("\tQuarterly Report.txt\n"), true,
+               QStringLiteral("/tmp/report"));
 
     const QList<WindowItem> windows = discover();
     ASSERT_EQ(windows.size(), 1);
@@ -261,7 +302,7 @@ TEST_F(WindowDiscoveryTest, ApplicationWithoutUsableAccessibilityWindowsKeepsIts
 {
     workspace.addApplication(200);
     workspace.addApplication(300);
-    windowServer.addWindow(entry(1, QStringLiteral("Read fails")));                        // no windows entry
+    windowServer.addWindow(entry(1, QStringLiteral("Read fails"))); // no windows entry
     windowServer.addWindow(entry(2, QStringLiteral("Empty"), QRectF(0, 0, 800, 600), 200));
     accessibility.windowsByProcess.insert(200, {});
     windowServer.addWindow(entry(3, QStringLiteral("Small only"), QRectF(0, 0, 800, 600), 300));
@@ -335,8 +376,7 @@ TEST_F(WindowDiscoveryTest, EachProcessIsLookedUpOncePerCallWhateverTheAnswer)
         accessibility.trusted = trusted;
         workspace.applicationLookups.clear();
         EXPECT_EQ(discover().size(), 3);
-        EXPECT_EQ(workspace.applicationLookups,
-                  (QHash<qint32, int>{{appPid, 1}, {accessoryPid, 1}, {goneProcess, 1}}));
+        EXPECT_EQ(workspace.applicationLookups, (QHash<qint32, int>{{appPid, 1}, {accessoryPid, 1}, {goneProcess, 1}}));
     }
 }
 
@@ -365,15 +405,18 @@ TEST_F(WindowDiscoveryTest, AccessibilityWindowsSkipUnusableElementsAndDefaultTh
 {
     EXPECT_TRUE(WindowDiscovery::accessibilityWindows(appPid, accessibility).isEmpty()); // read fails
 
-    accessibility.addElement(appPid, {QPointF(1, 2), QSizeF(300, 200), true, QStringLiteral("One"), QStringLiteral("/one")});
-    accessibility.addElement(appPid, {std::nullopt, QSizeF(300, 200), false, QStringLiteral("No position"), std::nullopt});
+    accessibility.addElement(appPid,
+                             {QPointF(1, 2), QSizeF(300, 200), true, QStringLiteral("One"), QStringLiteral("/one")});
+    accessibility.addElement(appPid,
+                             {std::nullopt, QSizeF(300, 200), false, QStringLiteral("No position"), std::nullopt});
     accessibility.addElement(appPid, {QPointF(0, 0), std::nullopt, false, QStringLiteral("No size"), std::nullopt});
     accessibility.addElement(appPid, {QPointF(0, 0), QSizeF(300, 49), false, QStringLiteral("Too low"), std::nullopt});
     accessibility.addElement(appPid, {QPointF(5, 6), QSizeF(80, 50), std::nullopt, std::nullopt, std::nullopt});
 
     const QList<AccessibilityWindowInfo> infos = WindowDiscovery::accessibilityWindows(appPid, accessibility);
     ASSERT_EQ(infos.size(), 2);
-    EXPECT_EQ(infos[0], (AccessibilityWindowInfo{QRectF(1, 2, 300, 200), true, QStringLiteral("One"), QStringLiteral("/one")}));
+    EXPECT_EQ(infos[0],
+              (AccessibilityWindowInfo{QRectF(1, 2, 300, 200), true, QStringLiteral("One"), QStringLiteral("/one")}));
     EXPECT_EQ(infos[1], (AccessibilityWindowInfo{QRectF(5, 6, 80, 50), false, std::nullopt, std::nullopt}));
 
     accessibility.trusted = false;

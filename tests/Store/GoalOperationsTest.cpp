@@ -72,8 +72,9 @@ TEST_F(GoalOperationsTest, NewGoalsTakeTheFirstUnusedAccent)
     QList<GoalAccent> accents;
     for (const Goal& goal : store->goals())
         accents.append(goal.accent);
-    EXPECT_EQ(accents, (QList<GoalAccent>{GoalAccent::blue, GoalAccent::green, GoalAccent::orange, GoalAccent::purple,
-                                          GoalAccent::pink, GoalAccent::blue}));
+    EXPECT_EQ(accents,
+              (QList<GoalAccent>{GoalAccent::blue, GoalAccent::green, GoalAccent::orange, GoalAccent::purple,
+                                 GoalAccent::pink, GoalAccent::blue}));
 
     Goal green = makeGoal(QStringLiteral("Green"));
     green.accent = GoalAccent::green;
@@ -146,9 +147,9 @@ TEST_F(GoalOperationsTest, DeletingTheSelectedGoalDropsItsTodosAssignmentsAndSel
     Goal doomed = makeGoal(QStringLiteral("Doomed"), {makeTodo(QStringLiteral("gone"))});
     Goal kept = makeGoal(QStringLiteral("Kept"));
     storeGoals(fake.defaults, {doomed, kept});
-    storeAssignments(fake.defaults, {{QStringLiteral("1"), doomed.id},
-                                     {QStringLiteral("terminal:77"), doomed.id},
-                                     {QStringLiteral("2"), kept.id}});
+    storeAssignments(
+        fake.defaults,
+        {{QStringLiteral("1"), doomed.id}, {QStringLiteral("terminal:77"), doomed.id}, {QStringLiteral("2"), kept.id}});
     for (quint32 number : {1u, 2u}) {
         WindowSetup setup;
         setup.number = number;

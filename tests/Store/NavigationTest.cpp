@@ -202,8 +202,10 @@ TEST_F(NavigationTest, EscapeLeavesTheWindowsLayerAndTheBackgroundClearsTheSelec
 TEST_F(NavigationTest, RequestAddTodoWritesTheGoalBeforeRaisingTheCounter)
 {
     QStringList events;
-    QObject::connect(store.get(), &WindowStore::todoEditorGoalIDChanged, [&] { events.append(QStringLiteral("goal")); });
-    QObject::connect(store.get(), &WindowStore::todoEditorRequestIDChanged, [&] { events.append(QStringLiteral("counter")); });
+    QObject::connect(store.get(), &WindowStore::todoEditorGoalIDChanged,
+                     [&] { events.append(QStringLiteral("goal")); });
+    QObject::connect(store.get(), &WindowStore::todoEditorRequestIDChanged,
+                     [&] { events.append(QStringLiteral("counter")); });
 
     store->requestAddTodo(goalIDs[2]);
     store->requestAddTodo(goalIDs[2]); // seen again by the board

@@ -20,16 +20,18 @@ class OrderTest : public StoreFixture {};
 TEST_F(OrderTest, GoalsSortByPriorityThenOpenTodosThenPosition)
 {
     // Completed todos do not count: A has three todos but only one open.
-    storeGoals(fake.defaults, {makeGoal(QStringLiteral("A"), todos(1, 2)), makeGoal(QStringLiteral("B"), {}, GoalPriority::p1),
-                               makeGoal(QStringLiteral("C"), todos(3)), makeGoal(QStringLiteral("D"), todos(1))});
+    storeGoals(fake.defaults,
+               {makeGoal(QStringLiteral("A"), todos(1, 2)), makeGoal(QStringLiteral("B"), {}, GoalPriority::p1),
+                makeGoal(QStringLiteral("C"), todos(3)), makeGoal(QStringLiteral("D"), todos(1))});
     createStore();
     EXPECT_EQ(goalTitles(store->goals()), (QStringList{"B", "C", "A", "D"}));
 }
 
 TEST_F(OrderTest, NewGoalLandsAfterOtherGoalsOfItsPriorityAndBeforeLowerOnes)
 {
-    storeGoals(fake.defaults, {makeGoal(QStringLiteral("Low"), todos(2), GoalPriority::p3),
-                               makeGoal(QStringLiteral("Empty"), {}), makeGoal(QStringLiteral("Busy"), todos(1))});
+    storeGoals(fake.defaults,
+               {makeGoal(QStringLiteral("Low"), todos(2), GoalPriority::p3), makeGoal(QStringLiteral("Empty"), {}),
+                makeGoal(QStringLiteral("Busy"), todos(1))});
     createStore();
     ASSERT_EQ(goalTitles(store->goals()), (QStringList{"Busy", "Empty", "Low"}));
 
@@ -63,8 +65,9 @@ TEST_F(OrderTest, SortPublishesOnEveryCallWhenOnAndNeverWhenOff)
 TEST_F(OrderTest, FilterHidesGoalsWithoutOpenTodosAndKeepsBoardOrder)
 {
     fake.defaults.values[WindowStore::autoSortingGoalsKey] = false;
-    storeGoals(fake.defaults, {makeGoal(QStringLiteral("Done"), todos(0, 2)), makeGoal(QStringLiteral("Z"), todos(1)),
-                               makeGoal(QStringLiteral("Empty")), makeGoal(QStringLiteral("A"), todos(1, 1))});
+    storeGoals(fake.defaults,
+               {makeGoal(QStringLiteral("Done"), todos(0, 2)), makeGoal(QStringLiteral("Z"), todos(1)),
+                makeGoal(QStringLiteral("Empty")), makeGoal(QStringLiteral("A"), todos(1, 1))});
     createStore();
     EXPECT_EQ(goalTitles(store->visibleGoals()), (QStringList{"Done", "Z", "Empty", "A"}));
 

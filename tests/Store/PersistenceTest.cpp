@@ -43,8 +43,8 @@ protected:
     QString path() const { return m_dir.filePath(QStringLiteral("Tamso.json")); }
     Platform platform(QtDefaultsStore& defaults)
     {
-        return Platform{fake.windowServer, fake.accessibility, fake.workspace, defaults, fake.scheduler, fake.executor,
-                        nullptr};
+        return Platform{fake.windowServer, fake.accessibility, fake.workspace, defaults,
+                        fake.scheduler,    fake.executor,      nullptr};
     }
 
     QTemporaryDir m_dir;

@@ -333,16 +333,11 @@ TEST_F(StoreObservingTest, SearchMatchesTrimmedTextInTitlesAndOwnerNames)
     s.refresh();
 
     const std::pair<QString, QList<quint32>> cases[] = {
-        {"", {1, 2, 3}},
-        {"   ", {1, 2, 3}},
-        {"  notes ", {1}},
-        {"NOTES", {1}},
-        {"term", {2}},        // blank title: the owner name is the display title
-        {"editor", {1}},      // owner name of a titled window
-        {"STRASSE", {}},      // containment, not folding to other spellings
-        {"straße", {3}},
-        {"e", {1, 2, 3}},
-        {"xyz", {}},
+        {"", {1, 2, 3}}, {"   ", {1, 2, 3}}, {"  notes ", {1}},
+        {"NOTES", {1}},  {"term", {2}}, // blank title: the owner name is the display title
+        {"editor", {1}}, // owner name of a titled window
+        {"STRASSE", {}}, // containment, not folding to other spellings
+        {"straße", {3}}, {"e", {1, 2, 3}},   {"xyz", {}},
     };
     for (const auto& [text, expected] : cases) {
         s.setSearchText(text);
@@ -358,12 +353,27 @@ TEST_F(StoreObservingTest, UnsortedColumnShowsVisibleWindowsWithPreviewsFirst)
     storeGoals(fake.defaults, {goal});
     // Discovery order A=1, B=2, C=3, D=4; 5 is minimised, 6 is on another desktop.
     for (quint32 n = 1; n <= 4; ++n)
-        addDiscoverableWindow(fake, {.number = n, .pid = 10, .title = QString("w%1").arg(n),
-                                     .bounds = QRectF(n * 100, 0, 800, 600), .withElement = true});
-    addDiscoverableWindow(fake, {.number = 5, .pid = 10, .title = "min", .bounds = QRectF(500, 0, 800, 600),
-                                 .onScreen = false, .withElement = true, .minimized = true});
-    addDiscoverableWindow(fake, {.number = 6, .pid = 10, .title = "away", .bounds = QRectF(600, 0, 800, 600),
-                                 .onScreen = false, .withElement = true});
+        addDiscoverableWindow(fake,
+                              {.number = n,
+                               .pid = 10,
+                               .title = QString("w%1").arg(n),
+                               .bounds = QRectF(n * 100, 0, 800, 600),
+                               .withElement = true});
+    addDiscoverableWindow(fake,
+                          {.number = 5,
+                           .pid = 10,
+                           .title = "min",
+                           .bounds = QRectF(500, 0, 800, 600),
+                           .onScreen = false,
+                           .withElement = true,
+                           .minimized = true});
+    addDiscoverableWindow(fake,
+                          {.number = 6,
+                           .pid = 10,
+                           .title = "away",
+                           .bounds = QRectF(600, 0, 800, 600),
+                           .onScreen = false,
+                           .withElement = true});
     fake.windowServer.images.insert(1, QImage(100, 80, QImage::Format_ARGB32));
     fake.windowServer.images.insert(3, QImage(100, 80, QImage::Format_ARGB32));
     auto& s = createStore();

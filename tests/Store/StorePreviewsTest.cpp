@@ -112,11 +112,8 @@ TEST_F(StorePreviewsTest, AnEmptyWindowListResetsTheCursorAndEmptiesPreviewsOnce
 TEST_F(StorePreviewsTest, PreviewsAreScaledToAtMost720OnTheLongerSide)
 {
     const std::pair<QSize, QSize> cases[] = {
-        {{1440, 900}, {720, 450}},
-        {{600, 400}, {600, 400}},
-        {{720, 720}, {720, 720}},
-        {{1, 2000}, {1, 720}},
-        {{3000, 2}, {720, 1}},
+        {{1440, 900}, {720, 450}}, {{600, 400}, {600, 400}}, {{720, 720}, {720, 720}},
+        {{1, 2000}, {1, 720}},     {{3000, 2}, {720, 1}},
     };
     auto& s = createWithWindows(1);
     for (const auto& [captured, expected] : cases) {

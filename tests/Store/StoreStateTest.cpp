@@ -267,15 +267,17 @@ TEST_F(StoreSettingsTest, SetAutoSortingGoalsSortsWhenTurnedOnAndAlwaysSaves)
     EXPECT_EQ(sortSpy.count(), 1);
     EXPECT_GE(goalsSpy.count(), 1);
     EXPECT_EQ(goalTitles(s.goals()), (QList<QString>{"High", "Low"}));
-    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey,
-                                                 WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
+    EXPECT_EQ(fake.defaults.writes,
+              (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey, WindowStore::unassignedTodosKey,
+                           WindowStore::assignmentsKey}));
     EXPECT_EQ(fake.defaults.boolean(WindowStore::autoSortingGoalsKey), true);
 
     fake.defaults.writes.clear();
     s.setAutoSortingGoals(false);
     EXPECT_EQ(goalTitles(s.goals()), (QList<QString>{"High", "Low"}));
-    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey,
-                                                 WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
+    EXPECT_EQ(fake.defaults.writes,
+              (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey, WindowStore::unassignedTodosKey,
+                           WindowStore::assignmentsKey}));
     EXPECT_EQ(fake.defaults.boolean(WindowStore::autoSortingGoalsKey), false);
 }
 
@@ -344,8 +346,9 @@ TEST_F(StoreSettingsTest, FailedWritesKeepTheStateAndTheNextSaveWritesAgain)
     fake.defaults.failWrites = false;
     fake.defaults.writes.clear();
     s.setAutoSortingGoals(true);
-    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey,
-                                                 WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
+    EXPECT_EQ(fake.defaults.writes,
+              (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey, WindowStore::unassignedTodosKey,
+                           WindowStore::assignmentsKey}));
     EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), s.goals());
 }
 
@@ -363,8 +366,12 @@ protected:
 
     void addTerminalWindow(quint32 number, qint32 pid = terminalPID)
     {
-        addDiscoverableWindow(fake, {.number = number, .pid = pid, .owner = "XTerm", .title = "shell",
-                                     .bundleIdentifier = fake.workspace.terminalIdentifier});
+        addDiscoverableWindow(fake,
+                              {.number = number,
+                               .pid = pid,
+                               .owner = "XTerm",
+                               .title = "shell",
+                               .bundleIdentifier = fake.workspace.terminalIdentifier});
     }
 
     std::optional<QUuid> goalOf(quint32 number) const { return goalOfWindow(*store, number); }
@@ -383,8 +390,8 @@ TEST_F(StoreMigrationTest, TerminalWindowsOfTheProcessTakeTheLegacyGoalAndItIsSa
     EXPECT_EQ(goalOf(1), goal.id);
     EXPECT_EQ(goalOf(2), goal.id);
     EXPECT_EQ(store->assignments(), (WindowAssignments{{"1", goal.id}, {"2", goal.id}}));
-    EXPECT_EQ(fake.defaults.writes, (QStringList{WindowStore::goalsKey, WindowStore::unassignedTodosKey,
-                                                 WindowStore::assignmentsKey}));
+    EXPECT_EQ(fake.defaults.writes,
+              (QStringList{WindowStore::goalsKey, WindowStore::unassignedTodosKey, WindowStore::assignmentsKey}));
     EXPECT_EQ(decodeAssignments(*dataAt(fake.defaults, WindowStore::assignmentsKey)), store->assignments());
 
     // Nothing left to migrate: a second discovery saves nothing.
@@ -422,20 +429,26 @@ TEST_F(StoreMigrationTest, EntriesThatMustNotMigrateStayAndNothingIsSaved)
         std::optional<QUuid> expectedGoal; // of window 1
     };
     const Case cases[] = {
-        {"legacy entry of a deleted goal", {{"terminal:300", deletedGoal}},
-         [this] { addTerminalWindow(1); }, std::nullopt},
-        {"window with an entry of its own", {{"terminal:300", goal.id}, {"1", otherGoal}},
-         [this] { addTerminalWindow(1); }, std::nullopt},
-        {"another application under the same process number", {{"terminal:300", goal.id}},
-         [this] {
-             addDiscoverableWindow(fake, {.number = 1, .pid = terminalPID, .bundleIdentifier = "org.editor"});
-         },
+        {"legacy entry of a deleted goal",
+         {{"terminal:300", deletedGoal}},
+         [this] { addTerminalWindow(1); },
          std::nullopt},
-        {"window without an identifier", {{"terminal:300", goal.id}},
+        {"window with an entry of its own",
+         {{"terminal:300", goal.id}, {"1", otherGoal}},
+         [this] { addTerminalWindow(1); },
+         std::nullopt},
+        {"another application under the same process number",
+         {{"terminal:300", goal.id}},
+         [this] { addDiscoverableWindow(fake, {.number = 1, .pid = terminalPID, .bundleIdentifier = "org.editor"}); },
+         std::nullopt},
+        {"window without an identifier",
+         {{"terminal:300", goal.id}},
          [this] { addDiscoverableWindow(fake, {.number = 1, .pid = terminalPID}); },
          std::nullopt},
-        {"terminal of another process", {{"terminal:300", goal.id}},
-         [this] { addTerminalWindow(1, 301); }, std::nullopt},
+        {"terminal of another process",
+         {{"terminal:300", goal.id}},
+         [this] { addTerminalWindow(1, 301); },
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -153,8 +153,8 @@ TEST_F(StoreWindowOpsTest, FocusRunsTheRaiseSequenceInOrder)
 TEST_F(StoreWindowOpsTest, FocusSelectsTheWindowsColumn)
 {
     addDiscoverableWindow(fake, {.number = 1, .pid = 10, .title = "a", .withElement = true});
-    addDiscoverableWindow(fake, {.number = 2, .pid = 10, .title = "b", .bounds = QRectF(50, 50, 800, 600),
-                                 .withElement = true});
+    addDiscoverableWindow(
+        fake, {.number = 2, .pid = 10, .title = "b", .bounds = QRectF(50, 50, 800, 600), .withElement = true});
     auto& s = createStore();
     s.refresh();
     s.assign(QSet<quint32>{1, 2}, work.id);
@@ -217,29 +217,57 @@ TEST_F(StoreWindowOpsTest, MatchingTakesTheFirstPassWithExactlyOneElement)
     const Case cases[] = {
         {"unique document beats frames",
          {{QPointF(100, 100), QSizeF(800, 600), {}, "t", "/a"}, {QPointF(100, 100), QSizeF(800, 600), {}, "t", "/b"}},
-         "/b", "t", 1},
+         "/b",
+         "t",
+         1},
         {"shared document falls through to the frame",
          {{QPointF(100, 100), QSizeF(800, 600), {}, "x", "/a"}, {far.position, far.size, {}, "t", "/a"}},
-         "/a", "t", 0},
+         "/a",
+         "t",
+         0},
         {"empty document is not compared",
-         {{far.position, far.size, {}, {}, ""}, {QPointF(100, 100), QSizeF(800, 600), {}, {}, {}}}, "", "", 1},
+         {{far.position, far.size, {}, {}, ""}, {QPointF(100, 100), QSizeF(800, 600), {}, {}, {}}},
+         "",
+         "",
+         1},
         {"frame tolerance of 8 is inclusive",
-         {{QPointF(108, 92), QSizeF(808, 592), {}, {}, {}}, far}, std::nullopt, "", 0},
+         {{QPointF(108, 92), QSizeF(808, 592), {}, {}, {}}, far},
+         std::nullopt,
+         "",
+         0},
         {"beyond 8 points is no frame match",
-         {{QPointF(108.5, 100), QSizeF(800, 600), {}, {}, {}}, far}, std::nullopt, "", -1},
+         {{QPointF(108.5, 100), QSizeF(800, 600), {}, {}, {}}, far},
+         std::nullopt,
+         "",
+         -1},
         {"two close frames fall through to the title",
-         {{QPointF(100, 100), QSizeF(800, 600), {}, "Inbox", {}}, {QPointF(104, 100), QSizeF(800, 600), {}, "Draft", {}}},
-         std::nullopt, "Draft", 1},
+         {{QPointF(100, 100), QSizeF(800, 600), {}, "Inbox", {}},
+          {QPointF(104, 100), QSizeF(800, 600), {}, "Draft", {}}},
+         std::nullopt,
+         "Draft",
+         1},
         {"the title must match exactly",
-         {{QPointF(100, 100), QSizeF(800, 600), {}, "Draft ", {}}, {QPointF(104, 100), QSizeF(800, 600), {}, "Drafts", {}}},
-         std::nullopt, "Draft", -1},
+         {{QPointF(100, 100), QSizeF(800, 600), {}, "Draft ", {}},
+          {QPointF(104, 100), QSizeF(800, 600), {}, "Drafts", {}}},
+         std::nullopt,
+         "Draft",
+         -1},
         {"two equal titles give no match",
-         {{QPointF(100, 100), QSizeF(800, 600), {}, "Draft", {}}, {QPointF(104, 100), QSizeF(800, 600), {}, "Draft", {}}},
-         std::nullopt, "Draft", -1},
+         {{QPointF(100, 100), QSizeF(800, 600), {}, "Draft", {}},
+          {QPointF(104, 100), QSizeF(800, 600), {}, "Draft", {}}},
+         std::nullopt,
+         "Draft",
+         -1},
         {"an unreadable frame fails the frame pass",
-         {{{}, QSizeF(800, 600), {}, "a", {}}, {QPointF(100, 100), {}, {}, "b", {}}}, std::nullopt, "b", 1},
+         {{{}, QSizeF(800, 600), {}, "a", {}}, {QPointF(100, 100), {}, {}, "b", {}}},
+         std::nullopt,
+         "b",
+         1},
         {"an empty title is not compared",
-         {{far.position, far.size, {}, "", {}}, {far.position, far.size, {}, "", {}}}, std::nullopt, "", -1},
+         {{far.position, far.size, {}, "", {}}, {far.position, far.size, {}, "", {}}},
+         std::nullopt,
+         "",
+         -1},
     };
     auto& s = createStore();
     fake.workspace.addApplication(10);
@@ -251,8 +279,8 @@ TEST_F(StoreWindowOpsTest, MatchingTakesTheFirstPassWithExactlyOneElement)
         QList<quint64> handles;
         for (const Element& element : c.elements)
             handles.append(fake.accessibility.addElement(10, element));
-        s.focus(WindowItem{.id = 1, .title = c.title, .processIdentifier = 10, .bounds = bounds,
-                           .accessibilityDocument = c.document});
+        s.focus(WindowItem{
+            .id = 1, .title = c.title, .processIdentifier = 10, .bounds = bounds, .accessibilityDocument = c.document});
         if (c.expectedIndex < 0)
             EXPECT_TRUE(writes().isEmpty());
         else
@@ -423,8 +451,8 @@ TEST_F(StoreNewWindowTest, ThePollGivesUpAfterTwentyRounds)
     EXPECT_EQ(discoveries(listCalls), 20);
     EXPECT_EQ(fake.scheduler.pendingDelayed(), 0);
 
-    addDiscoverableWindow(fake, {.number = 3, .pid = 10, .title = "late",
-                                 .bundleIdentifier = fake.workspace.terminalIdentifier});
+    addDiscoverableWindow(
+        fake, {.number = 3, .pid = 10, .title = "late", .bundleIdentifier = fake.workspace.terminalIdentifier});
     s.refresh();
     EXPECT_EQ(goalOf(3), std::nullopt);
 }

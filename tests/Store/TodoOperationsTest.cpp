@@ -10,7 +10,7 @@ namespace {
 
 // The board every test starts from.
 struct Board {
-    QUuid G, H;        // G holds g1 (todo) and g2 (ing); H has no todos
+    QUuid G, H; // G holds g1 (todo) and g2 (ing); H has no todos
     TodoItem g1, g2, u1; // u1 is unassigned
 };
 
@@ -80,7 +80,8 @@ const QUuid unknown = QUuid::createUuid();
 const PublishCase publishCases[] = {
     {"addToGoal", [](S& s, const B& b) { s.addTodo(x, b.G); }, 2, 0, true},
     {"addUnassigned", [](S& s, const B&) { s.addTodo(x, std::nullopt); }, 1, 1, true},
-    {"updateInGoalToSameTitle", [](S& s, const B& b) { s.updateTodo(b.g1.id, QStringLiteral(" g1 "), b.G); }, 1, 0, true},
+    {"updateInGoalToSameTitle", [](S& s, const B& b) { s.updateTodo(b.g1.id, QStringLiteral(" g1 "), b.G); }, 1, 0,
+     true},
     {"updateUnassigned", [](S& s, const B& b) { s.updateTodo(b.u1.id, x, std::nullopt); }, 0, 1, true},
     {"toggleInGoal", [](S& s, const B& b) { s.toggleTodo(b.g1.id, b.G); }, 2, 0, true},
     {"toggleUnassigned", [](S& s, const B& b) { s.toggleTodo(b.u1.id, std::nullopt); }, 0, 1, true},
@@ -228,8 +229,9 @@ TEST_F(TodoOperationsTest, ReorderPutsTheTodoBeforeTheTargetAndRenumbersTheBoard
         for (const char* name : {"a", "b", "c", "d"})
             todo.insert(QString::fromLatin1(name), makeTodo(QString::fromLatin1(name), order++));
         fake.defaults.values[WindowStore::autoSortingGoalsKey] = false;
-        storeGoals(fake.defaults, {makeGoal(QStringLiteral("First"), {todo["d"], todo["c"]}),
-                                   makeGoal(QStringLiteral("Second"), {todo["a"]})});
+        storeGoals(fake.defaults,
+                   {makeGoal(QStringLiteral("First"), {todo["d"], todo["c"]}),
+                    makeGoal(QStringLiteral("Second"), {todo["a"]})});
         storeUnassignedTodos(fake.defaults, {todo["b"]});
         createStore();
 

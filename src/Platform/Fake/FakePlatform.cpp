@@ -6,15 +6,16 @@ namespace tamso {
 
 // --- window server
 
-QVariantMap FakeWindowServer::entry(quint32 number, qint32 pid, const QString& owner, const QString& title, QRectF bounds)
+QVariantMap FakeWindowServer::entry(quint32 number, qint32 pid, const QString& owner, const QString& title,
+                                    QRectF bounds)
 {
     QVariantMap rect{{BoundsKey::x, bounds.x()},
                      {BoundsKey::y, bounds.y()},
                      {BoundsKey::width, bounds.width()},
                      {BoundsKey::height, bounds.height()}};
-    return QVariantMap{{WindowListKey::number, number}, {WindowListKey::ownerPID, pid},
+    return QVariantMap{{WindowListKey::number, number},   {WindowListKey::ownerPID, pid},
                        {WindowListKey::ownerName, owner}, {WindowListKey::name, title},
-                       {WindowListKey::bounds, rect},   {WindowListKey::layer, 0}};
+                       {WindowListKey::bounds, rect},     {WindowListKey::layer, 0}};
 }
 
 void FakeWindowServer::addWindow(const QVariantMap& entry, bool onScreen)
@@ -84,11 +85,11 @@ std::optional<QList<AccessibilityElement>> FakeAccessibility::windows(qint32 pro
     return result;
 }
 
-#define TAMSO_FAKE_READ(member, type)                                                        \
-    std::optional<type> FakeAccessibility::member(const AccessibilityElement& window)        \
-    {                                                                                        \
-        auto it = elements.constFind(window.handle);                                         \
-        return it == elements.constEnd() ? std::nullopt : it->member;                        \
+#define TAMSO_FAKE_READ(member, type)                                                 \
+    std::optional<type> FakeAccessibility::member(const AccessibilityElement& window) \
+    {                                                                                 \
+        auto it = elements.constFind(window.handle);                                  \
+        return it == elements.constEnd() ? std::nullopt : it->member;                 \
     }
 TAMSO_FAKE_READ(position, QPointF)
 TAMSO_FAKE_READ(size, QSizeF)
@@ -170,7 +171,7 @@ bool FakeWorkspace::terminate(qint32 processIdentifier)
 bool FakeWorkspace::launchNewWindow(LaunchableApplication application)
 {
     calls.append(application == LaunchableApplication::terminal ? QStringLiteral("launch terminal")
-                                                                 : QStringLiteral("launch chrome"));
+                                                                : QStringLiteral("launch chrome"));
     if (!launchSucceeds)
         return false;
     if (onLaunch)
@@ -187,7 +188,7 @@ QString FakeWorkspace::bundleIdentifier(LaunchableApplication application)
 void FakeWorkspace::openSettings(SettingsSection section)
 {
     calls.append(section == SettingsSection::screenRecording ? QStringLiteral("settings screenRecording")
-                                                              : QStringLiteral("settings accessibility"));
+                                                             : QStringLiteral("settings accessibility"));
 }
 
 // --- defaults

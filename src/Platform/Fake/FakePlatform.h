@@ -134,7 +134,7 @@ public:
 class FakeDefaultsStore : public DefaultsStore {
 public:
     std::map<QString, DefaultsValue> values;
-    QStringList writes;   // keys in the order they were written or removed
+    QStringList writes; // keys in the order they were written or removed
     QList<QStringList> batches; // the keys of each setValues call; each key is in writes as well
     bool failWrites = false; // writes are kept in memory but reported as not persisted
 
@@ -207,7 +207,10 @@ struct FakePlatform {
     FakeScheduler scheduler;
     FakeBackgroundExecutor executor;
 
-    Platform platform() { return Platform{windowServer, accessibility, workspace, defaults, scheduler, executor, nullptr}; }
+    Platform platform()
+    {
+        return Platform{windowServer, accessibility, workspace, defaults, scheduler, executor, nullptr};
+    }
 };
 
 } // namespace tamso

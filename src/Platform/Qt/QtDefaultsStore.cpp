@@ -73,8 +73,8 @@ QVariant decodeEntry(const QJsonValue& entry)
     const QString type = object.value(typeMember).toString();
     const QJsonValue value = object.value(valueMember);
     if (type == dataType && value.isString()) {
-        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded)
             return QVariant(*decoded);
     } else if (type == textType && value.isString()) {
@@ -94,19 +94,14 @@ std::optional<QJsonObject> encodeEntry(const QVariant& value)
         return QJsonObject{{typeMember, type}, {valueMember, json}};
     };
     switch (value.metaType().id()) {
-    case QMetaType::QByteArray:
-        return entry(dataType, QString::fromLatin1(value.toByteArray().toBase64()));
-    case QMetaType::QString:
-        return entry(textType, value.toString());
-    case QMetaType::Bool:
-        return entry(boolType, value.toBool());
-    case QMetaType::Double:
-        return entry(numberType, encodeNumber(value.toDouble()));
+    case QMetaType::QByteArray: return entry(dataType, QString::fromLatin1(value.toByteArray().toBase64()));
+    case QMetaType::QString: return entry(textType, value.toString());
+    case QMetaType::Bool: return entry(boolType, value.toBool());
+    case QMetaType::Double: return entry(numberType, encodeNumber(value.toDouble()));
     case QMetaType::QJsonValue:
         // Only reached if an unreadable entry is ever written back: keep it as it was.
         return value.toJsonValue().toObject();
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -151,16 +146,11 @@ QVariant toVariant(const DefaultsValue& value)
 std::optional<DefaultsValue> fromVariant(const QVariant& value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::QByteArray:
-        return value.toByteArray();
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
-        return std::nullopt;
+    case QMetaType::QByteArray: return value.toByteArray();
+    case QMetaType::QString: return value.toString();
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::Double: return value.toDouble();
+    default: return std::nullopt;
     }
 }
 
@@ -221,12 +211,11 @@ QSettings::Format QtDefaultsStore::format()
 }
 
 QtDefaultsStore::QtDefaultsStore()
-    : QtDefaultsStore(QSettings(format(), QSettings::UserScope, QStringLiteral("Tamso"), QStringLiteral("Tamso")).fileName())
-{
-}
+    : QtDefaultsStore(
+        QSettings(format(), QSettings::UserScope, QStringLiteral("Tamso"), QStringLiteral("Tamso")).fileName())
+{}
 
-QtDefaultsStore::QtDefaultsStore(const QString& filePath)
-    : m_filePath(QFileInfo(filePath).absoluteFilePath())
+QtDefaultsStore::QtDefaultsStore(const QString& filePath) : m_filePath(QFileInfo(filePath).absoluteFilePath())
 {
     load();
 }

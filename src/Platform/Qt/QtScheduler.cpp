@@ -29,8 +29,7 @@ QObject* mainContext()
 
 class QtRepeatingTimer final : public RepeatingTimer {
 public:
-    QtRepeatingTimer(int intervalMs, std::function<void()> tick)
-        : m_timer(new QTimer(mainContext()))
+    QtRepeatingTimer(int intervalMs, std::function<void()> tick) : m_timer(new QTimer(mainContext()))
     {
         m_timer->setTimerType(Qt::PreciseTimer);
         m_timer->setInterval(intervalMs);

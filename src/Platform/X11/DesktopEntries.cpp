@@ -142,7 +142,8 @@ DesktopEntryIndex::DesktopEntryIndex(const QStringList& dataDirectories)
     for (const QString& dataDir : dataDirectories) {
         const QString root = QDir(dataDir).filePath(QStringLiteral("applications"));
         QStringList files;
-        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+        QDirIterator it(root, {QStringLiteral("*.desktop")}, QDir::Files | QDir::Readable,
+                        QDirIterator::Subdirectories);
         while (it.hasNext() && files.size() < maxEntries)
             files << it.next();
         files.sort(); // a stable precedence among entries of one directory
@@ -283,7 +284,8 @@ std::optional<QImage> loadThemeIcon(const QStringList& dataDirectories, const QS
     }
     for (const QString& dataDir : dataDirectories) {
         for (const QString& extension : extensions) {
-            if (auto image = loadIconFile(QDir(dataDir).filePath(QStringLiteral("pixmaps/") + iconName + u'.' + extension), preferredSide))
+            if (auto image = loadIconFile(
+                    QDir(dataDir).filePath(QStringLiteral("pixmaps/") + iconName + u'.' + extension), preferredSide))
                 return image;
         }
     }

@@ -15,11 +15,11 @@
 namespace tamso::x11 {
 
 struct DesktopEntry {
-    QString id;             // path below applications/ with '/' as '-', without ".desktop"
+    QString id; // path below applications/ with '/' as '-', without ".desktop"
     QString name;
     QString icon;
     QString startupWMClass;
-    QString program;        // base name of the program that Exec (else TryExec) runs
+    QString program; // base name of the program that Exec (else TryExec) runs
 };
 
 // One entry file's text. Nothing when it is not an application entry or is marked hidden.
@@ -48,8 +48,8 @@ private:
 
     std::vector<DesktopEntry> m_entries;
     QHash<QString, int> m_byId;
-    QHash<QString, int> m_byWMClass;   // lower case
-    QHash<QString, int> m_byLowerId;   // lower case, whole id and its last dotted part
+    QHash<QString, int> m_byWMClass; // lower case
+    QHash<QString, int> m_byLowerId; // lower case, whole id and its last dotted part
     QHash<QString, int> m_byProgram;
 };
 

@@ -35,7 +35,8 @@ std::size_t withoutCutSequence(const char* data, std::size_t length)
 // order mark, so a title would lose a character and decode differently a second time.
 QString fromUtf8Exactly(const char* data, std::size_t length)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder(QByteArrayView(data, qsizetype(length)));
 }
 
@@ -69,12 +70,8 @@ std::optional<QString> decodeText(TextEncoding encoding, const char* data, std::
 
     QString text;
     switch (encoding) {
-    case TextEncoding::utf8:
-        text = fromUtf8Exactly(data, withoutCutSequence(data, length));
-        break;
-    case TextEncoding::latin1:
-        text = QString::fromLatin1(data, qsizetype(length));
-        break;
+    case TextEncoding::utf8: text = fromUtf8Exactly(data, withoutCutSequence(data, length)); break;
+    case TextEncoding::latin1: text = QString::fromLatin1(data, qsizetype(length)); break;
     case TextEncoding::compoundText:
         if (!std::memchr(data, '\x1b', length)) {
             text = QString::fromLatin1(data, qsizetype(length)); // its initial state is Latin-1
@@ -125,7 +122,8 @@ std::optional<QImage> pickIcon(const std::uint32_t* words, std::size_t count, in
         const int distance = std::abs(side - preferredSide);
         const int bestDistance = std::abs(int(std::max(bestWidth, bestHeight)) - preferredSide);
         // Nearest size wins; between two equally near, the larger one scales down better.
-        if (!best || distance < bestDistance || (distance == bestDistance && side > int(std::max(bestWidth, bestHeight)))) {
+        if (!best || distance < bestDistance
+            || (distance == bestDistance && side > int(std::max(bestWidth, bestHeight)))) {
             best = words + i + 2;
             bestWidth = width;
             bestHeight = height;
@@ -159,7 +157,8 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask)
 
 } // namespace
 
-std::optional<QImage> decodeZPixmap(const std::uint8_t* data, std::size_t length, int width, int height, const PixelFormat& format)
+std::optional<QImage> decodeZPixmap(const std::uint8_t* data, std::size_t length, int width, int height,
+                                    const PixelFormat& format)
 {
     const int bpp = format.bitsPerPixel;
     if (!data || width <= 0 || height <= 0 || (bpp != 16 && bpp != 24 && bpp != 32) || format.scanlinePad <= 0
@@ -210,27 +209,19 @@ int layerFor(WindowType type)
 {
     switch (type) {
     case WindowType::normal:
-    case WindowType::dialog:
-        return 0;
-    case WindowType::desktop:
-        return -1000;
+    case WindowType::dialog: return 0;
+    case WindowType::desktop: return -1000;
     case WindowType::toolbar:
     case WindowType::menu:
-    case WindowType::utility:
-        return 3;
-    case WindowType::splash:
-        return 19;
-    case WindowType::dock:
-        return 20;
-    case WindowType::notification:
-        return 23;
+    case WindowType::utility: return 3;
+    case WindowType::splash: return 19;
+    case WindowType::dock: return 20;
+    case WindowType::notification: return 23;
     case WindowType::dropdownMenu:
     case WindowType::popupMenu:
-    case WindowType::combo:
-        return 101;
+    case WindowType::combo: return 101;
     case WindowType::tooltip:
-    case WindowType::dnd:
-        return 500;
+    case WindowType::dnd: return 500;
     }
     return 0;
 }

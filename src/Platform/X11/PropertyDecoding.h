@@ -46,11 +46,24 @@ struct PixelFormat {
     std::uint32_t redMask = 0xff0000, greenMask = 0xff00, blueMask = 0xff;
     bool hasAlpha = false;
 };
-std::optional<QImage> decodeZPixmap(const std::uint8_t* data, std::size_t length, int width, int height, const PixelFormat& format);
+std::optional<QImage> decodeZPixmap(const std::uint8_t* data, std::size_t length, int width, int height,
+                                    const PixelFormat& format);
 
 enum class WindowType {
-    normal, dialog, desktop, dock, toolbar, menu, utility, splash,
-    dropdownMenu, popupMenu, tooltip, notification, combo, dnd,
+    normal,
+    dialog,
+    desktop,
+    dock,
+    toolbar,
+    menu,
+    utility,
+    splash,
+    dropdownMenu,
+    popupMenu,
+    tooltip,
+    notification,
+    combo,
+    dnd,
 };
 
 // The window-list layer of a window type: 0 for ordinary windows, else the level it floats at.

@@ -132,7 +132,8 @@ bool X11Accessibility::raise(const AccessibilityElement& element)
     const bool restack = m_session.windowManagerSupports(m_session.ewmh()._NET_RESTACK_WINDOW);
     m_session.invalidateSnapshot();
     if (restack) {
-        m_session.sendRootMessage(window->id, m_session.ewmh()._NET_RESTACK_WINDOW, {pagerSource, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+        m_session.sendRootMessage(window->id, m_session.ewmh()._NET_RESTACK_WINDOW,
+                                  {pagerSource, XCB_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
     } else {
         const quint32 above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(m_session.connection(), window->id, XCB_CONFIG_WINDOW_STACK_MODE, &above);

@@ -25,8 +25,7 @@ KeyKind kindOf(xkb_keysym_t sym)
 {
     switch (sym) {
     case XKB_KEY_Super_L:
-    case XKB_KEY_Super_R:
-        return KeyKind::super;
+    case XKB_KEY_Super_R: return KeyKind::super;
     case XKB_KEY_Shift_L:
     case XKB_KEY_Shift_R:
     case XKB_KEY_Shift_Lock:
@@ -38,15 +37,12 @@ KeyKind kindOf(xkb_keysym_t sym)
     case XKB_KEY_Meta_R:
     case XKB_KEY_ISO_Level3_Shift:
     case XKB_KEY_ISO_Level5_Shift:
-    case XKB_KEY_Mode_switch:
-        return KeyKind::otherModifier;
+    case XKB_KEY_Mode_switch: return KeyKind::otherModifier;
     case XKB_KEY_Caps_Lock:
     case XKB_KEY_Num_Lock:
     case XKB_KEY_Hyper_L:
-    case XKB_KEY_Hyper_R:
-        return KeyKind::lock; // a modifier key whose being held counts for nothing
-    default:
-        return KeyKind::plain;
+    case XKB_KEY_Hyper_R: return KeyKind::lock; // a modifier key whose being held counts for nothing
+    default: return KeyKind::plain;
     }
 }
 
@@ -88,7 +84,8 @@ struct X11KeyMonitor::Connection {
 
     bool loadKeymap()
     {
-        xkb_keymap* newKeymap = xkb_x11_keymap_new_from_device(context, connection, keyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        xkb_keymap* newKeymap =
+            xkb_x11_keymap_new_from_device(context, connection, keyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
         if (!newKeymap)
             return false;
         xkb_state* newState = xkb_x11_state_new_from_device(newKeymap, connection, keyboard);
@@ -103,7 +100,8 @@ struct X11KeyMonitor::Connection {
         keymap = newKeymap;
         state = newState;
         kinds.clear();
-        for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap) && key <= 255; ++key) {
+        for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap) && key <= 255;
+             ++key) {
             const xkb_keysym_t* syms = nullptr;
             const int count = xkb_keymap_key_get_syms_by_level(keymap, key, 0, 0, &syms);
             for (int i = 0; i < count; ++i) {
@@ -178,7 +176,8 @@ bool X11KeyMonitor::start(std::function<void(const ModifierFlagsEvent&)> onFlags
         return false;
 
     if (!xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &monitor->xkbEventBase, nullptr))
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &monitor->xkbEventBase,
+                                     nullptr))
         return false;
     monitor->keyboard = xkb_x11_get_core_keyboard_device_id(c);
     monitor->context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -186,10 +185,11 @@ bool X11KeyMonitor::start(std::function<void(const ModifierFlagsEvent&)> onFlags
         return false;
 
     // Lock and latch changes keep our copy of the keyboard state current; keymap changes reload it.
-    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
-    const std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP
-        | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS
-        | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    const std::uint16_t events =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    const std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS
+        | XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS | XCB_XKB_MAP_PART_KEY_ACTIONS
+        | XCB_XKB_MAP_PART_VIRTUAL_MODS | XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
     const std::uint16_t stateParts = XCB_XKB_STATE_PART_MODIFIER_BASE | XCB_XKB_STATE_PART_MODIFIER_LATCH
         | XCB_XKB_STATE_PART_MODIFIER_LOCK | XCB_XKB_STATE_PART_GROUP_BASE | XCB_XKB_STATE_PART_GROUP_LATCH
         | XCB_XKB_STATE_PART_GROUP_LOCK;
@@ -204,7 +204,8 @@ bool X11KeyMonitor::start(std::function<void(const ModifierFlagsEvent&)> onFlags
     struct {
         xcb_input_event_mask_t head;
         std::uint32_t mask;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
     const auto inputSelect = xcb_input_xi_select_events_checked(c, root, 1, &mask.head);
     auto xkbError = takeReply(xcb_request_check(c, xkbSelect));
     auto inputError = takeReply(xcb_request_check(c, inputSelect));
@@ -263,7 +264,8 @@ void X11KeyMonitor::readEvents()
                     if (held)
                         held->remove(key);
                 }
-                const ModifierFlagsEvent flags{!monitor->superDown.isEmpty(), monitor->otherModifierActive(), timestamp};
+                const ModifierFlagsEvent flags{!monitor->superDown.isEmpty(), monitor->otherModifierActive(),
+                                               timestamp};
                 if (monitor->onFlagsChanged)
                     std::function<void(const ModifierFlagsEvent&)>(monitor->onFlagsChanged)(flags);
             }

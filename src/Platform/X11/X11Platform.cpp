@@ -15,8 +15,7 @@ struct X11Platform::Parts {
         , accessibility(session)
         , workspace(session)
         , keyMonitor(options.displayName.toLocal8Bit())
-    {
-    }
+    {}
     x11::Session session;
     x11::X11WindowServer windowServer;
     x11::X11Accessibility accessibility;

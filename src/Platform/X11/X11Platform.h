@@ -17,9 +17,9 @@
 namespace tamso {
 
 struct X11PlatformOptions {
-    QString displayName;             // empty: $DISPLAY
-    double snapshotLifetime = 0.1;   // seconds one read of the client windows serves later calls
-    QStringList dataDirectories;     // where desktop entries and icons live; empty: the XDG ones
+    QString displayName; // empty: $DISPLAY
+    double snapshotLifetime = 0.1; // seconds one read of the client windows serves later calls
+    QStringList dataDirectories; // where desktop entries and icons live; empty: the XDG ones
 };
 
 class X11Platform {

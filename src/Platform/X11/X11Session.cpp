@@ -58,7 +58,9 @@ bool sameHost(QByteArray machine, QByteArray host)
     host = host.toLower();
     if (machine == host || machine == "localhost")
         return true;
-    const auto shortName = [](const QByteArray& name) { return name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.')); };
+    const auto shortName = [](const QByteArray& name) {
+        return name.left(name.indexOf('.') < 0 ? name.size() : name.indexOf('.'));
+    };
     return !host.isEmpty() && shortName(machine) == shortName(host);
 }
 
@@ -169,13 +171,14 @@ void Session::initialise()
     xcb_prefetch_extension_data(c, &xcb_res_id);
     xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(c, &m_ewmh);
     const char* names[] = {"_NET_WM_WINDOW_OPACITY", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE",
-                           "COMPOUND_TEXT", "_TAMSO_TIMESTAMP", "WM_CHANGE_STATE"};
+                           "COMPOUND_TEXT",          "_TAMSO_TIMESTAMP",    "WM_CHANGE_STATE"};
     xcb_intern_atom_cookie_t atomCookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i)
         atomCookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
 
     m_ewmhReady = xcb_ewmh_init_atoms_replies(&m_ewmh, ewmhCookies, nullptr);
-    xcb_atom_t* targets[] = {&m_opacityAtom, &m_gtkApplicationIdAtom, &m_kdeDesktopFileAtom, &m_compoundTextAtom, &m_timeAtom, &m_changeStateAtom};
+    xcb_atom_t* targets[] = {&m_opacityAtom, &m_gtkApplicationIdAtom, &m_kdeDesktopFileAtom, &m_compoundTextAtom,
+                             &m_timeAtom,    &m_changeStateAtom};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (auto reply = takeReply(xcb_intern_atom_reply(c, atomCookies[i], nullptr)))
             *targets[i] = reply->atom;
@@ -208,20 +211,24 @@ void Session::initialise()
     if (renderFormats) {
         auto reply = takeReply(xcb_render_query_pict_formats_reply(c, *renderFormats, nullptr));
         if (reply) {
-            for (auto it = xcb_render_query_pict_formats_formats_iterator(reply.get()); it.rem; xcb_render_pictforminfo_next(&it)) {
+            for (auto it = xcb_render_query_pict_formats_formats_iterator(reply.get()); it.rem;
+                 xcb_render_pictforminfo_next(&it)) {
                 const xcb_render_pictforminfo_t* f = it.data;
                 const auto& d = f->direct;
-                if (f->type != XCB_RENDER_PICT_TYPE_DIRECT || d.red_shift != 16 || d.red_mask != 0xff || d.green_shift != 8
-                    || d.green_mask != 0xff || d.blue_shift != 0 || d.blue_mask != 0xff)
+                if (f->type != XCB_RENDER_PICT_TYPE_DIRECT || d.red_shift != 16 || d.red_mask != 0xff
+                    || d.green_shift != 8 || d.green_mask != 0xff || d.blue_shift != 0 || d.blue_mask != 0xff)
                     continue;
                 if (f->depth == 24 && d.alpha_mask == 0)
                     m_rgb24Format = f->id;
                 else if (f->depth == 32 && d.alpha_shift == 24 && d.alpha_mask == 0xff)
                     m_argb32Format = f->id;
             }
-            for (auto screens = xcb_render_query_pict_formats_screens_iterator(reply.get()); screens.rem; xcb_render_pictscreen_next(&screens)) {
-                for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem; xcb_render_pictdepth_next(&depths)) {
-                    for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem; xcb_render_pictvisual_next(&visuals))
+            for (auto screens = xcb_render_query_pict_formats_screens_iterator(reply.get()); screens.rem;
+                 xcb_render_pictscreen_next(&screens)) {
+                for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem;
+                     xcb_render_pictdepth_next(&depths)) {
+                    for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem;
+                         xcb_render_pictvisual_next(&visuals))
                         m_pictureFormats.insert(visuals.data->visual, visuals.data->format);
                 }
             }
@@ -346,8 +353,9 @@ std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTr
 
     if (!geometry || !position || !attributes)
         return std::nullopt; // gone between the list and now
-    if (fromTree && (attributes->override_redirect || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT
-                     || attributes->map_state != XCB_MAP_STATE_VIEWABLE))
+    if (fromTree
+        && (attributes->override_redirect || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT
+            || attributes->map_state != XCB_MAP_STATE_VIEWABLE))
         return std::nullopt;
 
     ClientWindow w;
@@ -360,7 +368,8 @@ std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTr
     const bool local = !machine || sameHost(machine->toLatin1(), m_hostName);
     std::optional<qint32> serverPid;
     if (clientIds) {
-        for (auto it = xcb_res_query_client_ids_ids_iterator(clientIds.get()); it.rem; xcb_res_client_id_value_next(&it)) {
+        for (auto it = xcb_res_query_client_ids_ids_iterator(clientIds.get()); it.rem;
+             xcb_res_client_id_value_next(&it)) {
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length == 4) {
                 const quint32 value = *xcb_res_client_id_value_value(it.data);
                 if (value > 0 && value <= quint32(INT_MAX))
@@ -593,7 +602,8 @@ std::shared_ptr<const DesktopEntryIndex> Session::desktopEntries()
     return index;
 }
 
-AppIdentity Session::identityFor(const std::optional<QString>& gtkApplicationId, const std::optional<QString>& kdeDesktopFile,
+AppIdentity Session::identityFor(const std::optional<QString>& gtkApplicationId,
+                                 const std::optional<QString>& kdeDesktopFile,
                                  const std::optional<WindowClassHint>& windowClass)
 {
     const auto index = desktopEntries();
@@ -670,7 +680,8 @@ xcb_timestamp_t Session::serverTime()
         return XCB_CURRENT_TIME;
     xcb_connection_t* c = m_connection;
     std::lock_guard lock(m_eventMutex);
-    const auto cookie = xcb_change_property_checked(c, XCB_PROP_MODE_APPEND, m_timeWindow, m_timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+    const auto cookie =
+        xcb_change_property_checked(c, XCB_PROP_MODE_APPEND, m_timeWindow, m_timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c);
     noteRoundTrip();
     // The main thread waits here, so the wait is bounded: a server that does not answer in
@@ -695,7 +706,8 @@ xcb_timestamp_t Session::serverTime()
             failed = true; // the window or the atom is not there
         std::free(reply);
         std::free(error);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (failed || xcb_connection_has_error(c) || left.count() <= 0)
             break;
         // Short slices: another thread waiting for a reply may read our event off the socket.

@@ -34,9 +34,9 @@ struct ClientWindow {
     std::optional<QString> gtkApplicationId;
     std::optional<QString> kdeDesktopFile;
     std::optional<QString> title;
-    QRect frame;                 // root coordinates, decorations included
+    QRect frame; // root coordinates, decorations included
     WindowType type = WindowType::normal;
-    bool hidden = false;         // minimised
+    bool hidden = false; // minimised
     bool skipTaskbar = false;
     std::optional<quint32> desktop;
     std::optional<double> opacity;
@@ -116,7 +116,8 @@ public:
 
     // Worked out once per snapshot and process.
     AppIdentity identityOf(const ClientSnapshot& snapshot, qint32 pid);
-    AppIdentity identityFor(const std::optional<QString>& gtkApplicationId, const std::optional<QString>& kdeDesktopFile,
+    AppIdentity identityFor(const std::optional<QString>& gtkApplicationId,
+                            const std::optional<QString>& kdeDesktopFile,
                             const std::optional<WindowClassHint>& windowClass);
     std::shared_ptr<const DesktopEntryIndex> desktopEntries();
     const QStringList& dataDirectories() const { return m_dataDirectories; }

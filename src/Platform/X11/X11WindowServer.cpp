@@ -121,7 +121,8 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
     const int targetWidth = std::max(1, int(std::lround(width * scale)));
     const int targetHeight = std::max(1, int(std::lround(height * scale)));
     const xcb_render_pictformat_t sourceFormat = m_session.pictureFormatFor(attributes->visual);
-    const bool scaleOnServer = m_session.hasRender() && sourceFormat != 0 && (targetWidth != width || targetHeight != height);
+    const bool scaleOnServer =
+        m_session.hasRender() && sourceFormat != 0 && (targetWidth != width || targetHeight != height);
 
     // Everything that can refuse the capture is settled before the first resource is made, so
     // each one made below is freed on the one way out.
@@ -130,14 +131,17 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
         const auto pixmapFormat = m_session.pixmapFormat(depth == 32 ? 32 : 24);
         if (!pixmapFormat)
             return std::nullopt;
-        format = PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(), 0xff0000, 0xff00, 0xff, depth == 32};
+        format =
+            PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(), 0xff0000, 0xff00, 0xff,
+                        depth == 32};
     } else {
         const auto visual = m_session.visualInfo(attributes->visual);
         const auto pixmapFormat = m_session.pixmapFormat(depth);
         if (!visual || !pixmapFormat)
             return std::nullopt;
         format = PixelFormat{pixmapFormat->first, pixmapFormat->second, m_session.imageIsLsbFirst(),
-                             visual->redMask, visual->greenMask, visual->blueMask, depth == 32};
+                             visual->redMask,     visual->greenMask,    visual->blueMask,
+                             depth == 32};
     }
     const int imageWidth = scaleOnServer ? targetWidth : width;
     const int imageHeight = scaleOnServer ? targetHeight : height;
@@ -150,25 +154,35 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
         const xcb_render_picture_t source = xcb_generate_id(c);
         const quint32 repeat = XCB_RENDER_REPEAT_PAD; // edges blend with themselves, not with black
         xcb_render_create_picture(c, source, windowPixmap, sourceFormat, XCB_RENDER_CP_REPEAT, &repeat);
-        const xcb_render_transform_t transform{toFixed(double(width) / targetWidth), 0, 0,
-                                               0, toFixed(double(height) / targetHeight), 0,
-                                               0, 0, toFixed(1.0)};
+        const xcb_render_transform_t transform{toFixed(double(width) / targetWidth),
+                                               0,
+                                               0,
+                                               0,
+                                               toFixed(double(height) / targetHeight),
+                                               0,
+                                               0,
+                                               0,
+                                               toFixed(1.0)};
         xcb_render_set_picture_transform(c, source, transform);
         static const char filter[] = "bilinear";
         xcb_render_set_picture_filter(c, source, uint16_t(std::strlen(filter)), filter, 0, nullptr);
 
         const xcb_pixmap_t target = xcb_generate_id(c);
-        xcb_create_pixmap(c, uint8_t(format.hasAlpha ? 32 : 24), target, m_session.root(), uint16_t(targetWidth), uint16_t(targetHeight));
+        xcb_create_pixmap(c, uint8_t(format.hasAlpha ? 32 : 24), target, m_session.root(), uint16_t(targetWidth),
+                          uint16_t(targetHeight));
         const xcb_render_picture_t targetPicture = xcb_generate_id(c);
-        xcb_render_create_picture(c, targetPicture, target, format.hasAlpha ? m_session.argb32Format() : m_session.rgb24Format(), 0, nullptr);
+        xcb_render_create_picture(c, targetPicture, target,
+                                  format.hasAlpha ? m_session.argb32Format() : m_session.rgb24Format(), 0, nullptr);
         xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, targetPicture, 0, 0, 0, 0, 0, 0,
                              uint16_t(targetWidth), uint16_t(targetHeight));
-        imageCookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, target, 0, 0, uint16_t(targetWidth), uint16_t(targetHeight), ~0u);
+        imageCookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, target, 0, 0, uint16_t(targetWidth),
+                                    uint16_t(targetHeight), ~0u);
         xcb_render_free_picture(c, targetPicture);
         xcb_render_free_picture(c, source);
         xcb_free_pixmap(c, target);
     } else {
-        imageCookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, windowPixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u);
+        imageCookie =
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, windowPixmap, 0, 0, uint16_t(width), uint16_t(height), ~0u);
     }
     // Freed before the wait, so the frees travel with the request and no exit can skip them.
     xcb_free_pixmap(c, windowPixmap);
@@ -179,7 +193,8 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
         return std::nullopt; // unmapped or gone since the first look
     const int length = xcb_get_image_data_length(image.get());
     m_session.noteImageBytes(quint64(std::max(length, 0)));
-    return decodeZPixmap(xcb_get_image_data(image.get()), std::size_t(std::max(length, 0)), imageWidth, imageHeight, format);
+    return decodeZPixmap(xcb_get_image_data(image.get()), std::size_t(std::max(length, 0)), imageWidth, imageHeight,
+                         format);
 }
 
 bool X11WindowServer::hasScreenCaptureAccess()

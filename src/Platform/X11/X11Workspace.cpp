@@ -77,7 +77,8 @@ LaunchTarget X11Workspace::launchTarget(LaunchableApplication application)
             break;
     }
     // The program behind alternatives and wrapper scripts decides what its windows look like.
-    const QString resolved = target.executable.isEmpty() ? candidates.last() : QFileInfo(target.executable).canonicalFilePath();
+    const QString resolved =
+        target.executable.isEmpty() ? candidates.last() : QFileInfo(target.executable).canonicalFilePath();
     target.programName = QFileInfo(resolved.isEmpty() ? target.executable : resolved).fileName();
     if (target.programName.endsWith(QLatin1String(".wrapper")))
         target.programName.chop(8);
@@ -119,7 +120,8 @@ std::optional<QImage> X11Workspace::icon(qint32 processIdentifier)
     xcb_connection_t* c = m_session.connection();
     std::vector<xcb_get_property_cookie_t> cookies;
     for (const ClientWindow* window : windows)
-        cookies.push_back(xcb_get_property(c, 0, window->id, m_session.ewmh()._NET_WM_ICON, XCB_ATOM_CARDINAL, 0, maxIconPropertyWords));
+        cookies.push_back(xcb_get_property(c, 0, window->id, m_session.ewmh()._NET_WM_ICON, XCB_ATOM_CARDINAL, 0,
+                                           maxIconPropertyWords));
     if (!cookies.empty())
         m_session.noteRoundTrip();
     std::optional<QImage> found;
@@ -226,7 +228,8 @@ void X11Workspace::setClipboardText(const QString& text)
     if (!application)
         return;
     if (QThread::currentThread() != application->thread()) {
-        QMetaObject::invokeMethod(application, [text] { QGuiApplication::clipboard()->setText(text); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [text] { QGuiApplication::clipboard()->setText(text); }, Qt::QueuedConnection);
         return;
     }
     QGuiApplication::clipboard()->setText(text);
@@ -242,7 +245,9 @@ bool X11Workspace::prefersReducedMotion()
     if (!gsettings.isEmpty()) {
         QProcess process;
         process.setStandardInputFile(QProcess::nullDevice());
-        process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
+        process.start(gsettings,
+                      {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                       QStringLiteral("enable-animations")});
         if (process.waitForFinished(2000)) {
             reduced = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0
                 && process.readAllStandardOutput().trimmed() == "false";

@@ -12,9 +12,9 @@ class Session;
 
 // How a launchable program is started and which window class its windows carry.
 struct LaunchTarget {
-    QString executable;        // absolute path; empty when the program is not installed
-    QStringList arguments;     // fixed, nothing from outside
-    QString programName;       // the real program behind aliases and alternatives
+    QString executable; // absolute path; empty when the program is not installed
+    QStringList arguments; // fixed, nothing from outside
+    QString programName; // the real program behind aliases and alternatives
 };
 
 // Running applications from /proc and the client windows, launching, and the clipboard.

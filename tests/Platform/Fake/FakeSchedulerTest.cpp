@@ -27,8 +27,8 @@ TEST(FakeSchedulerTest, AnIntervalOfNoLengthTicksEveryMillisecondAndTheClockStil
 TEST(FakeSchedulerTest, ATimerTicksAtItsIntervalUntilItsHandleLetsGo)
 {
     enum class Stop { invalidate, destroyHandle, invalidateInsideTick, destroyHandleInsideTick };
-    for (const Stop stop : {Stop::invalidate, Stop::destroyHandle, Stop::invalidateInsideTick,
-                            Stop::destroyHandleInsideTick}) {
+    for (const Stop stop :
+         {Stop::invalidate, Stop::destroyHandle, Stop::invalidateInsideTick, Stop::destroyHandleInsideTick}) {
         SCOPED_TRACE(int(stop));
         FakeScheduler scheduler;
         int ticks = 0;

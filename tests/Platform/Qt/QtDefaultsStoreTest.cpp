@@ -168,10 +168,8 @@ TEST_P(QtDefaultsStoreDamagedFileTest, IsKeptAsideNotOverwritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, QtDefaultsStoreDamagedFileTest,
-    ::testing::Values(R"({"format": 1, "values": {"tamso.goals": {"type": "data", "val)",
-                      "\x01\xff not JSON at all",
-                      R"([1, 2, 3])",
-                      R"({"format": 2, "values": {"tamso.goals": {"type": "data", "value": "W10="}}})",
+    ::testing::Values(R"({"format": 1, "values": {"tamso.goals": {"type": "data", "val)", "\x01\xff not JSON at all",
+                      R"([1, 2, 3])", R"({"format": 2, "values": {"tamso.goals": {"type": "data", "value": "W10="}}})",
                       R"({"values": {"tamso.goals": {"type": "data", "value": "W10="}}})",
                       R"({"format": 1, "values": [1]})"));
 
@@ -260,12 +258,8 @@ TEST_F(QtDefaultsStoreTest, AFileChangedSinceTheLastReadOrWriteIsReadAgain)
                                       QFile::encodeName(file).constData()),
                           0);
                 break;
-            case Change::editInPlace:
-                writeFile(file, c.contents);
-                break;
-            case Change::remove:
-                ASSERT_TRUE(QFile::remove(file));
-                break;
+            case Change::editInPlace: writeFile(file, c.contents); break;
+            case Change::remove: ASSERT_TRUE(QFile::remove(file)); break;
             }
 
             ASSERT_TRUE(store.setValue("mine", QString("last")));
@@ -386,8 +380,7 @@ TEST_P(QtDefaultsStoreWriteFailureTest, ChangesStayInMemoryAndAreWrittenWithTheN
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QtDefaultsStoreWriteFailureTest,
-                         ::testing::Values(Blocked::readOnlyFile, Blocked::folderIsAFile),
-                         [](const auto& info) {
+                         ::testing::Values(Blocked::readOnlyFile, Blocked::folderIsAFile), [](const auto& info) {
                              return info.param == Blocked::readOnlyFile ? "ReadOnlyFile" : "FolderIsAFile";
                          });
 

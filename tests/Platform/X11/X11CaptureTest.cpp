@@ -25,8 +25,9 @@ double shareOf(const QImage& image, QRgb colour)
 QStringList solid(const char* colour, const char* geometry)
 {
     // Background, text and cursor in one colour: the whole window is that colour.
-    return {QStringLiteral("-bg"), QString::fromLatin1(colour), QStringLiteral("-fg"), QString::fromLatin1(colour),
-            QStringLiteral("-cr"), QString::fromLatin1(colour), QStringLiteral("-geometry"), QString::fromLatin1(geometry)};
+    return {QStringLiteral("-bg"),       QString::fromLatin1(colour),  QStringLiteral("-fg"),
+            QString::fromLatin1(colour), QStringLiteral("-cr"),        QString::fromLatin1(colour),
+            QStringLiteral("-geometry"), QString::fromLatin1(geometry)};
 }
 
 } // namespace
@@ -56,10 +57,12 @@ TEST_F(X11Capture, ACoveredWindowGivesItsOwnContentAtItsOwnSize)
     ASSERT_TRUE(size);
     std::optional<QImage> image;
     // A window that was just redirected may still be repainting the part that was covered.
-    EXPECT_TRUE(waitUntil([&] {
-        image = platform->windowServer().captureWindow(covered.window, 4096);
-        return image && shareOf(*image, qRgb(255, 0, 0)) > 0.98;
-    }, 3000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            image = platform->windowServer().captureWindow(covered.window, 4096);
+            return image && shareOf(*image, qRgb(255, 0, 0)) > 0.98;
+        },
+        3000));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(size->first, size->second));
     EXPECT_LT(shareOf(*image, qRgb(0, 0, 255)), 0.01);
@@ -111,12 +114,14 @@ TEST_F(X11Capture, CapturesLeaveNoServerResourcesBehind)
 
 TEST_F(X11Capture, UnmappedMinimisedAndUnknownWindowsGiveNothing)
 {
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(covered.window)}));
+    ASSERT_TRUE(
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(covered.window)}));
     ASSERT_TRUE(waitUntil([&] { return !server->isViewable(covered.window); }));
     EXPECT_EQ(platform->windowServer().captureWindow(covered.window, 720), std::nullopt);
 
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"),
-                            {QStringLiteral("set_desktop_for_window"), QString::number(cover.window), QStringLiteral("2")}));
+    ASSERT_TRUE(
+        server->run(QStringLiteral("xdotool"),
+                    {QStringLiteral("set_desktop_for_window"), QString::number(cover.window), QStringLiteral("2")}));
     ASSERT_TRUE(waitUntil([&] { return !server->isViewable(cover.window); }));
     EXPECT_EQ(platform->windowServer().captureWindow(cover.window, 720), std::nullopt);
 

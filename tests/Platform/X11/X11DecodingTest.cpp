@@ -38,20 +38,27 @@ TEST_P(X11Text, DecodesSafely)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, X11Text,
-    ::testing::Values(
-        TextCase{"utf8", TextEncoding::utf8, "Caf\xc3\xa9 \xe2\x80\x94 ok", QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x94 ok")},
-        TextCase{"invalidBytesAreReplaced", TextEncoding::utf8, "a\xff" "b", QStringLiteral("a") + replacement + QStringLiteral("b")},
-        // An overlong form must not smuggle in the character it spells ("/" here).
-        TextCase{"overlongFormIsReplaced", TextEncoding::utf8, "x\xc0\xafy", QStringLiteral("x") + replacement + replacement + QStringLiteral("y")},
-        TextCase{"cutSequenceIsDropped", TextEncoding::utf8, "ab\xe2\x80", QStringLiteral("ab")},
-        // Each byte order mark is a character like any other, the first one too.
-        TextCase{"byteOrderMarksAreKept", TextEncoding::utf8, "\xef\xbb\xbf\xef\xbb\xbfx", QString(2, QChar(0xFEFF)) + QStringLiteral("x")},
-        TextCase{"stopsAtNul", TextEncoding::utf8, std::string("head\0tail", 9), QStringLiteral("head")},
-        TextCase{"empty", TextEncoding::utf8, "", std::nullopt},
-        TextCase{"onlyNul", TextEncoding::latin1, std::string("\0x", 2), std::nullopt},
-        TextCase{"latin1", TextEncoding::latin1, "Caf\xe9", QString::fromUtf8("Caf\xc3\xa9")},
-        TextCase{"compoundWithoutEscapesIsLatin1", TextEncoding::compoundText, "Caf\xe9", QString::fromUtf8("Caf\xc3\xa9")},
-        TextCase{"compoundEscapesAreDropped", TextEncoding::compoundText, "A\x1b%GB\xc3\xa9\x1b%@", QString::fromUtf8("AB\xc3\xa9")}),
+    ::testing::Values(TextCase{"utf8", TextEncoding::utf8, "Caf\xc3\xa9 \xe2\x80\x94 ok",
+                               QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x94 ok")},
+                      TextCase{"invalidBytesAreReplaced", TextEncoding::utf8,
+                               "a\xff"
+                               "b",
+                               QStringLiteral("a") + replacement + QStringLiteral("b")},
+                      // An overlong form must not smuggle in the character it spells ("/" here).
+                      TextCase{"overlongFormIsReplaced", TextEncoding::utf8, "x\xc0\xafy",
+                               QStringLiteral("x") + replacement + replacement + QStringLiteral("y")},
+                      TextCase{"cutSequenceIsDropped", TextEncoding::utf8, "ab\xe2\x80", QStringLiteral("ab")},
+                      // Each byte order mark is a character like any other, the first one too.
+                      TextCase{"byteOrderMarksAreKept", TextEncoding::utf8, "\xef\xbb\xbf\xef\xbb\xbfx",
+                               QString(2, QChar(0xFEFF)) + QStringLiteral("x")},
+                      TextCase{"stopsAtNul", TextEncoding::utf8, std::string("head\0tail", 9), QStringLiteral("head")},
+                      TextCase{"empty", TextEncoding::utf8, "", std::nullopt},
+                      TextCase{"onlyNul", TextEncoding::latin1, std::string("\0x", 2), std::nullopt},
+                      TextCase{"latin1", TextEncoding::latin1, "Caf\xe9", QString::fromUtf8("Caf\xc3\xa9")},
+                      TextCase{"compoundWithoutEscapesIsLatin1", TextEncoding::compoundText, "Caf\xe9",
+                               QString::fromUtf8("Caf\xc3\xa9")},
+                      TextCase{"compoundEscapesAreDropped", TextEncoding::compoundText, "A\x1b%GB\xc3\xa9\x1b%@",
+                               QString::fromUtf8("AB\xc3\xa9")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(X11WindowClass, ParsesInstanceAndClass)
@@ -105,12 +112,7 @@ TEST(X11Icons, PicksTheSizeNearestThePreferredOneAndRejectsLies)
     EXPECT_EQ(icon->size(), QSize(16, 16));
 
     const std::vector<std::vector<std::uint32_t>> hostile{
-        {},
-        {32},
-        {0, 32},
-        {5000, 5000, 1},
-        {0xffffffffu, 0xffffffffu, 1, 2},
-        {65536, 65536},
+        {}, {32}, {0, 32}, {5000, 5000, 1}, {0xffffffffu, 0xffffffffu, 1, 2}, {65536, 65536},
     };
     for (const auto& bad : hostile)
         EXPECT_EQ(pickIcon(bad.data(), bad.size(), 32), std::nullopt);
@@ -146,27 +148,31 @@ TEST(X11ZPixmap, DecodesTheServerFormats)
     EXPECT_EQ(qUnpremultiply(image->pixel(0, 0)), qRgba(255, 0, 0, 128));
 
     // Less data than the size says, or formats we do not know, give nothing.
-    EXPECT_EQ(decodeZPixmap(reinterpret_cast<const std::uint8_t*>(rgb32), sizeof rgb32 - 1, 2, 2, PixelFormat{}), std::nullopt);
-    EXPECT_EQ(decodeZPixmap(reinterpret_cast<const std::uint8_t*>(rgb32), sizeof rgb32, 0, 2, PixelFormat{}), std::nullopt);
-    EXPECT_EQ(decodeZPixmap(rgb565, sizeof rgb565, 1, 1, PixelFormat{8, 32, true, 0xe0, 0x1c, 0x03, false}), std::nullopt);
+    EXPECT_EQ(decodeZPixmap(reinterpret_cast<const std::uint8_t*>(rgb32), sizeof rgb32 - 1, 2, 2, PixelFormat{}),
+              std::nullopt);
+    EXPECT_EQ(decodeZPixmap(reinterpret_cast<const std::uint8_t*>(rgb32), sizeof rgb32, 0, 2, PixelFormat{}),
+              std::nullopt);
+    EXPECT_EQ(decodeZPixmap(rgb565, sizeof rgb565, 1, 1, PixelFormat{8, 32, true, 0xe0, 0x1c, 0x03, false}),
+              std::nullopt);
 }
 
 TEST(X11Layers, OnlyOrdinaryWindowsAreOnLayerZero)
 {
     for (WindowType type : {WindowType::normal, WindowType::dialog})
         EXPECT_EQ(layerFor(type), 0);
-    for (WindowType type : {WindowType::desktop, WindowType::dock, WindowType::toolbar, WindowType::menu, WindowType::utility,
-                            WindowType::splash, WindowType::dropdownMenu, WindowType::popupMenu, WindowType::tooltip,
-                            WindowType::notification, WindowType::combo, WindowType::dnd})
+    for (WindowType type : {WindowType::desktop, WindowType::dock, WindowType::toolbar, WindowType::menu,
+                            WindowType::utility, WindowType::splash, WindowType::dropdownMenu, WindowType::popupMenu,
+                            WindowType::tooltip, WindowType::notification, WindowType::combo, WindowType::dnd})
         EXPECT_NE(layerFor(type), 0);
 }
 
 TEST(X11DesktopEntry, ParsesTheMainGroupOfApplications)
 {
-    const auto entry = parseDesktopEntry(QStringLiteral("org.example.App"),
-                                         "# comment\n[Desktop Entry]\nType=Application\nName=Example\\sApp\nName[de]=Beispiel\n"
-                                         "Icon=example\nStartupWMClass=Example\nExec=env LANG=C \"/opt/my apps/example\" %U\n"
-                                         "[Desktop Action New]\nName=Not this\nExec=other\n");
+    const auto entry =
+        parseDesktopEntry(QStringLiteral("org.example.App"),
+                          "# comment\n[Desktop Entry]\nType=Application\nName=Example\\sApp\nName[de]=Beispiel\n"
+                          "Icon=example\nStartupWMClass=Example\nExec=env LANG=C \"/opt/my apps/example\" %U\n"
+                          "[Desktop Action New]\nName=Not this\nExec=other\n");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name, QStringLiteral("Example App"));
     EXPECT_EQ(entry->icon, QStringLiteral("example"));
@@ -195,10 +201,14 @@ TEST(X11DesktopEntryIndex, EarlierDirectoriesWinAndClassesMatchInOrder)
 {
     QTemporaryDir user;
     QTemporaryDir system;
-    write(user.filePath(QStringLiteral("applications/shared.desktop")), "[Desktop Entry]\nType=Application\nName=User copy\n");
-    write(system.filePath(QStringLiteral("applications/shared.desktop")), "[Desktop Entry]\nType=Application\nName=System copy\n");
-    write(user.filePath(QStringLiteral("applications/gone.desktop")), "[Desktop Entry]\nType=Application\nHidden=true\n");
-    write(system.filePath(QStringLiteral("applications/gone.desktop")), "[Desktop Entry]\nType=Application\nName=Gone\n");
+    write(user.filePath(QStringLiteral("applications/shared.desktop")),
+          "[Desktop Entry]\nType=Application\nName=User copy\n");
+    write(system.filePath(QStringLiteral("applications/shared.desktop")),
+          "[Desktop Entry]\nType=Application\nName=System copy\n");
+    write(user.filePath(QStringLiteral("applications/gone.desktop")),
+          "[Desktop Entry]\nType=Application\nHidden=true\n");
+    write(system.filePath(QStringLiteral("applications/gone.desktop")),
+          "[Desktop Entry]\nType=Application\nName=Gone\n");
     write(system.filePath(QStringLiteral("applications/vendor/tool.desktop")),
           "[Desktop Entry]\nType=Application\nName=Tool\nExec=tool-bin --x\n");
     write(system.filePath(QStringLiteral("applications/org.example.Viewer.desktop")),
@@ -242,7 +252,8 @@ TEST(X11ThemeIcons, FindTheNearestSizeAndNeverLeaveTheirFolders)
     EXPECT_EQ(loadThemeIcon(dirs, QStringLiteral("thing"), 32).value_or(QImage()).size(), QSize(32, 32));
     EXPECT_EQ(loadThemeIcon(dirs, QStringLiteral("thing"), 44).value_or(QImage()).size(), QSize(48, 48));
     EXPECT_EQ(loadThemeIcon(dirs, QStringLiteral("plain"), 32).value_or(QImage()).size(), QSize(20, 20));
-    EXPECT_EQ(loadThemeIcon(dirs, data.filePath(QStringLiteral("secret.png")), 32).value_or(QImage()).size(), QSize(20, 20));
+    EXPECT_EQ(loadThemeIcon(dirs, data.filePath(QStringLiteral("secret.png")), 32).value_or(QImage()).size(),
+              QSize(20, 20));
     EXPECT_EQ(loadThemeIcon(dirs, QStringLiteral("../../secret"), 32), std::nullopt);
     EXPECT_EQ(loadThemeIcon(dirs, QStringLiteral(".."), 32), std::nullopt);
     EXPECT_EQ(loadThemeIcon(dirs, QStringLiteral("missing"), 32), std::nullopt);

@@ -40,9 +40,12 @@ class X11Discovery : public X11Test {};
 TEST_F(X11Discovery, ListsEachXtermFrontmostFirstWithTitleProcessAndFrame)
 {
     QTemporaryDir data;
-    writeEntry(data, QStringLiteral("org.example.Terminal.desktop"), "Name=Example Terminal\nStartupWMClass=XTerm\nExec=xterm\n");
-    const auto alpha = xterm(QStringLiteral("Alpha window"), {QStringLiteral("-geometry"), QStringLiteral("50x10+30+60")});
-    const auto beta = xterm(QStringLiteral("Beta window"), {QStringLiteral("-geometry"), QStringLiteral("70x14+400+300")});
+    writeEntry(data, QStringLiteral("org.example.Terminal.desktop"),
+               "Name=Example Terminal\nStartupWMClass=XTerm\nExec=xterm\n");
+    const auto alpha =
+        xterm(QStringLiteral("Alpha window"), {QStringLiteral("-geometry"), QStringLiteral("50x10+30+60")});
+    const auto beta =
+        xterm(QStringLiteral("Beta window"), {QStringLiteral("-geometry"), QStringLiteral("70x14+400+300")});
     auto platform = makePlatform({data.path()});
 
     const auto list = platform->windowServer().windowList(WindowListOption::allWindows);
@@ -66,7 +69,8 @@ TEST_F(X11Discovery, ListsEachXtermFrontmostFirstWithTitleProcessAndFrame)
     // The newer window was put on top.
     EXPECT_LT(indexOf(list, beta.window), indexOf(list, alpha.window));
 
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(alpha.window)}));
+    ASSERT_TRUE(
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(alpha.window)}));
     EXPECT_TRUE(waitUntil([&] {
         const auto now = platform->windowServer().windowList(WindowListOption::allWindows);
         return indexOf(now, alpha.window) >= 0 && indexOf(now, alpha.window) < indexOf(now, beta.window);
@@ -79,13 +83,16 @@ TEST_F(X11Discovery, MinimisedWindowsAndWindowsOnOtherDesktopsAreNotOnScreen)
     const auto minimised = xterm(QStringLiteral("Minimised"));
     const auto elsewhere = xterm(QStringLiteral("Elsewhere"));
     auto platform = makePlatform();
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(minimised.window)}));
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"),
-                            {QStringLiteral("set_desktop_for_window"), QString::number(elsewhere.window), QStringLiteral("1")}));
+    ASSERT_TRUE(
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(minimised.window)}));
+    ASSERT_TRUE(server->run(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("set_desktop_for_window"), QString::number(elsewhere.window), QStringLiteral("1")}));
 
     EXPECT_TRUE(waitUntil([&] {
         const auto onScreen = platform->windowServer().windowList(WindowListOption::onScreenOnly);
-        return entryFor(onScreen, shown.window) && !entryFor(onScreen, minimised.window) && !entryFor(onScreen, elsewhere.window);
+        return entryFor(onScreen, shown.window) && !entryFor(onScreen, minimised.window)
+            && !entryFor(onScreen, elsewhere.window);
     }));
     const auto all = platform->windowServer().windowList(WindowListOption::allWindows);
     EXPECT_TRUE(entryFor(all, shown.window));
@@ -118,8 +125,8 @@ TEST_F(X11Discovery, MinimisedWindowsAndWindowsOnOtherDesktopsAreNotOnScreen)
 // How a window's kind shows in its layer and in its application's activation policy.
 struct KindCase {
     const char* name;
-    const char* windowType;  // replaces _NET_WM_WINDOW_TYPE when set
-    const char* addedState;  // asked of the window manager when set
+    const char* windowType; // replaces _NET_WM_WINDOW_TYPE when set
+    const char* addedState; // asked of the window manager when set
     bool listed;
     bool layerZero;
     ActivationPolicy policy;
@@ -150,12 +157,13 @@ TEST_P(X11WindowKinds, ShowInLayerAndActivationPolicy)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, X11WindowKinds,
-    ::testing::Values(KindCase{"normal", nullptr, nullptr, true, true, ActivationPolicy::regular},
-                      KindCase{"dialog", "_NET_WM_WINDOW_TYPE_DIALOG", nullptr, true, true, ActivationPolicy::regular},
-                      KindCase{"dock", "_NET_WM_WINDOW_TYPE_DOCK", nullptr, true, false, ActivationPolicy::accessory},
-                      KindCase{"utility", "_NET_WM_WINDOW_TYPE_UTILITY", nullptr, true, false, ActivationPolicy::accessory},
-                      KindCase{"skipTaskbar", nullptr, "_NET_WM_STATE_SKIP_TASKBAR", true, true, ActivationPolicy::accessory},
-                      KindCase{"desktop", "_NET_WM_WINDOW_TYPE_DESKTOP", nullptr, false, false, ActivationPolicy::accessory}),
+    ::testing::Values(
+        KindCase{"normal", nullptr, nullptr, true, true, ActivationPolicy::regular},
+        KindCase{"dialog", "_NET_WM_WINDOW_TYPE_DIALOG", nullptr, true, true, ActivationPolicy::regular},
+        KindCase{"dock", "_NET_WM_WINDOW_TYPE_DOCK", nullptr, true, false, ActivationPolicy::accessory},
+        KindCase{"utility", "_NET_WM_WINDOW_TYPE_UTILITY", nullptr, true, false, ActivationPolicy::accessory},
+        KindCase{"skipTaskbar", nullptr, "_NET_WM_STATE_SKIP_TASKBAR", true, true, ActivationPolicy::accessory},
+        KindCase{"desktop", "_NET_WM_WINDOW_TYPE_DESKTOP", nullptr, false, false, ActivationPolicy::accessory}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11Discovery, ProcessesWithoutWindowsAreBackgroundAndEndedOnesAreNotRunning)
@@ -210,19 +218,34 @@ TEST_P(X11AppIdentity, ComesFromTheMatchingDesktopEntryElseTheWindowClass)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, X11AppIdentity,
-    ::testing::Values(
-        IdentityCase{"noEntry", {}, nullptr, nullptr, "XTerm", "XTerm"},
-        IdentityCase{"startupClass", {{"org.example.Term.desktop", "Name=Term\nStartupWMClass=XTerm\n"}}, nullptr, nullptr,
-                     "org.example.Term", "Term"},
-        IdentityCase{"fileName", {{"xterm.desktop", "Name=Plain\n"}}, nullptr, nullptr, "xterm", "Plain"},
-        IdentityCase{"hiddenEntry", {{"org.example.Term.desktop", "Name=Term\nStartupWMClass=XTerm\nHidden=true\n"}}, nullptr,
-                     nullptr, "XTerm", "XTerm"},
-        IdentityCase{"gtkIdWins",
-                     {{"org.example.Term.desktop", "Name=Term\nStartupWMClass=XTerm\n"}, {"org.example.Gtk.desktop", "Name=Gtk\n"}},
-                     "org.example.Gtk", nullptr, "org.example.Gtk", "Gtk"},
-        IdentityCase{"kdePathUsesFileNameOnly", {{"org.example.Kde.desktop", "Name=Kde\n"}}, nullptr,
-                     "/elsewhere/../org.example.Kde.desktop", "org.example.Kde", "Kde"},
-        IdentityCase{"unknownGtkIdFallsBack", {}, "org.example.Missing", nullptr, "XTerm", "XTerm"}),
+    ::testing::Values(IdentityCase{"noEntry", {}, nullptr, nullptr, "XTerm", "XTerm"},
+                      IdentityCase{"startupClass",
+                                   {{"org.example.Term.desktop", "Name=Term\nStartupWMClass=XTerm\n"}},
+                                   nullptr,
+                                   nullptr,
+                                   "org.example.Term",
+                                   "Term"},
+                      IdentityCase{"fileName", {{"xterm.desktop", "Name=Plain\n"}}, nullptr, nullptr, "xterm", "Plain"},
+                      IdentityCase{"hiddenEntry",
+                                   {{"org.example.Term.desktop", "Name=Term\nStartupWMClass=XTerm\nHidden=true\n"}},
+                                   nullptr,
+                                   nullptr,
+                                   "XTerm",
+                                   "XTerm"},
+                      IdentityCase{"gtkIdWins",
+                                   {{"org.example.Term.desktop", "Name=Term\nStartupWMClass=XTerm\n"},
+                                    {"org.example.Gtk.desktop", "Name=Gtk\n"}},
+                                   "org.example.Gtk",
+                                   nullptr,
+                                   "org.example.Gtk",
+                                   "Gtk"},
+                      IdentityCase{"kdePathUsesFileNameOnly",
+                                   {{"org.example.Kde.desktop", "Name=Kde\n"}},
+                                   nullptr,
+                                   "/elsewhere/../org.example.Kde.desktop",
+                                   "org.example.Kde",
+                                   "Kde"},
+                      IdentityCase{"unknownGtkIdFallsBack", {}, "org.example.Missing", nullptr, "XTerm", "XTerm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(X11Discovery, HostilePropertiesAreBoundedAndDecodedSafely)
@@ -270,8 +293,10 @@ TEST_F(X11Discovery, VanishedWindowsAnswerNothing)
     const quint32 window = server->createWindow(100, 100, 300, 200, 0x00ff00);
     auto platform = makePlatform();
     const AccessibilityElement element{getpid(), window};
-    EXPECT_TRUE(waitUntil([&] { return platform->accessibility().title(element) == std::nullopt
-                                    && platform->accessibility().position(element).has_value(); }));
+    EXPECT_TRUE(waitUntil([&] {
+        return platform->accessibility().title(element) == std::nullopt
+            && platform->accessibility().position(element).has_value();
+    }));
     server->destroyWindow(window);
     EXPECT_EQ(platform->accessibility().position(element), std::nullopt);
     EXPECT_EQ(platform->accessibility().isMinimized(element), std::nullopt);
@@ -295,7 +320,8 @@ TEST_F(X11Discovery, RoundTripsOfOneDiscoveryDoNotGrowWithTheNumberOfWindows)
             const qint32 pid = value.toMap().value(WindowListKey::ownerPID).toInt();
             platform->workspace().runningApplication(pid);
             platform->accessibility().isProcessTrusted();
-            for (const AccessibilityElement& element : platform->accessibility().windows(pid).value_or(QList<AccessibilityElement>{})) {
+            for (const AccessibilityElement& element :
+                 platform->accessibility().windows(pid).value_or(QList<AccessibilityElement>{})) {
                 platform->accessibility().position(element);
                 platform->accessibility().size(element);
                 platform->accessibility().isMinimized(element);

@@ -17,7 +17,7 @@ using Observed = std::vector<std::string>;
 
 struct KeyCase {
     const char* name;
-    const char* lock;          // a lock key turned on before and off after, or nullptr
+    const char* lock; // a lock key turned on before and off after, or nullptr
     std::vector<const char*> keys;
     Observed expected;
 };
@@ -34,7 +34,8 @@ protected:
         platform = makePlatform();
         ASSERT_TRUE(platform->keyMonitor().start(
             [this](const ModifierFlagsEvent& e) {
-                observed.push_back(std::string("flags") + (e.superHeld ? " super" : "") + (e.otherModifierActive ? " other" : ""));
+                observed.push_back(std::string("flags") + (e.superHeld ? " super" : "")
+                                   + (e.otherModifierActive ? " other" : ""));
                 timestamps.push_back(e.timestamp);
             },
             [this](const KeyDownEvent& e) {
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"capsLockIsOne", "Caps_Lock", {"super"}, {"flags super other", "flags other"}},
         KeyCase{"plainKey", nullptr, {"a"}, {"key"}},
         // xdotool releases the keys of a chord in the order it pressed them.
-        KeyCase{"shiftWithSuper", nullptr, {"shift+super"}, {"flags other", "flags super other", "flags super", "flags"}},
+        KeyCase{
+            "shiftWithSuper", nullptr, {"shift+super"}, {"flags other", "flags super other", "flags super", "flags"}},
         KeyCase{"superShortcut", nullptr, {"super+c"}, {"flags super", "key", "flags"}},
         KeyCase{"altGr", nullptr, {"ISO_Level3_Shift"}, {"flags other", "flags"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -60,7 +60,8 @@ TEST_F(X11Raise, RaiseSequenceRestoresAndActivatesAMinimisedWindow)
 {
     const auto chosen = xterm(QStringLiteral("Chosen"));
     const auto other = xterm(QStringLiteral("Other"));
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(chosen.window)}));
+    ASSERT_TRUE(
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(chosen.window)}));
     ASSERT_TRUE(waitUntil([&] { return !server->isViewable(chosen.window); }));
     auto platform = makePlatform();
     const auto element = onlyWindowOf(*platform, chosen.pid);
@@ -69,7 +70,8 @@ TEST_F(X11Raise, RaiseSequenceRestoresAndActivatesAMinimisedWindow)
 
     raiseSequence(*platform, *element);
 
-    EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == chosen.window && server->isViewable(chosen.window); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return server->activeWindow() == chosen.window && server->isViewable(chosen.window); }));
     EXPECT_TRUE(waitUntil([&] { return platform->accessibility().isMinimized(*element) == false; }));
     EXPECT_TRUE(waitUntil([&] {
         const auto onScreen = platform->windowServer().windowList(WindowListOption::onScreenOnly);
@@ -137,9 +139,11 @@ TEST_F(X11Raise, MinimiseAndRestoreWorkOnTheirOwn)
     ASSERT_TRUE(element);
 
     EXPECT_TRUE(platform->accessibility().setMinimized(*element, true));
-    EXPECT_TRUE(waitUntil([&] { return !server->isViewable(client.window) && platform->accessibility().isMinimized(*element) == true; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !server->isViewable(client.window) && platform->accessibility().isMinimized(*element) == true; }));
     EXPECT_TRUE(platform->accessibility().setMinimized(*element, false));
-    EXPECT_TRUE(waitUntil([&] { return server->isViewable(client.window) && platform->accessibility().isMinimized(*element) == false; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return server->isViewable(client.window) && platform->accessibility().isMinimized(*element) == false; }));
 }
 
 TEST_F(X11Raise, RaisingThreeWindowsLastToFirstLeavesTheFirstActiveAndFrontmost)
@@ -184,9 +188,8 @@ TEST_F(X11Raise, TerminateAsksTheProcessToQuit)
     auto platform = makePlatform();
     EXPECT_TRUE(platform->workspace().terminate(doomed.pid));
     EXPECT_TRUE(waitUntil([&] { return server->hasExited(doomed.pid); }));
-    EXPECT_TRUE(waitUntil([&] {
-        return !entryFor(platform->windowServer().windowList(WindowListOption::allWindows), doomed.window);
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !entryFor(platform->windowServer().windowList(WindowListOption::allWindows), doomed.window); }));
 }
 
 TEST_F(X11Raise, TerminateRefusesInitItselfAndNonsense)

@@ -15,7 +15,8 @@ namespace {
 
 std::optional<WindowItem> itemFor(const QList<WindowItem>& items, quint32 window)
 {
-    const auto it = std::find_if(items.begin(), items.end(), [window](const WindowItem& item) { return item.id == window; });
+    const auto it =
+        std::find_if(items.begin(), items.end(), [window](const WindowItem& item) { return item.id == window; });
     if (it == items.end())
         return std::nullopt;
     return *it;
@@ -61,7 +62,8 @@ TEST_F(X11WindowDiscovery, ListsOrdinaryWindowsAndDropsDocksAndSkipTaskbarWindow
 TEST_F(X11WindowDiscovery, MinimisedWindowIsKeptOffScreenAndMinimised)
 {
     const auto client = xterm(QStringLiteral("Iconified window"));
-    ASSERT_TRUE(server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(client.window)}));
+    ASSERT_TRUE(
+        server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(client.window)}));
     auto platform = makePlatform();
 
     std::optional<WindowItem> item;

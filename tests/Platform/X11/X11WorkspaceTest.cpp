@@ -72,7 +72,8 @@ TEST_F(X11Workspace, LaunchedTerminalWindowIsRecognisedByTheAnnouncedIdentifier)
                 launched = pid;
         }
         return launched.has_value();
-    })) << "no new window with the identifier " << identifier.toStdString();
+    })) << "no new window with the identifier "
+        << identifier.toStdString();
     if (launched) {
         EXPECT_TRUE(workspace.terminate(*launched));
     }
@@ -176,7 +177,10 @@ TEST_P(X11ReducedMotion, FollowsTheDesktopAnimationSetting)
 INSTANTIATE_TEST_SUITE_P(
     Cases, X11ReducedMotion,
     ::testing::Values(
-        MotionCase{"animationsOff", "#!/bin/sh\n[ \"$*\" = 'get org.gnome.desktop.interface enable-animations' ] || exit 3\necho false\n", true},
+        MotionCase{
+            "animationsOff",
+            "#!/bin/sh\n[ \"$*\" = 'get org.gnome.desktop.interface enable-animations' ] || exit 3\necho false\n",
+            true},
         MotionCase{"animationsOn", "#!/bin/sh\necho true\n", false},
         MotionCase{"noSchema", "#!/bin/sh\necho 'No such schema' >&2\nexit 1\n", false},
         MotionCase{"noGsettings", nullptr, false}),

@@ -6,8 +6,8 @@ namespace tamso::test {
 
 quint64 addDiscoverableWindow(FakePlatform& fake, const WindowSetup& setup)
 {
-    fake.windowServer.addWindow(FakeWindowServer::entry(setup.number, setup.pid, setup.owner, setup.title, setup.bounds),
-                                setup.onScreen);
+    fake.windowServer.addWindow(
+        FakeWindowServer::entry(setup.number, setup.pid, setup.owner, setup.title, setup.bounds), setup.onScreen);
     if (!fake.workspace.applications.contains(setup.pid))
         fake.workspace.addApplication(setup.pid, ActivationPolicy::regular, setup.bundleIdentifier);
     if (!setup.withElement)
@@ -26,9 +26,8 @@ void removeDiscoverableWindow(FakePlatform& fake, quint32 number)
     auto drop = [number](std::optional<QVariantList>& list) {
         if (!list)
             return;
-        list->removeIf([number](const QVariant& entry) {
-            return entry.toMap().value(WindowListKey::number).toUInt() == number;
-        });
+        list->removeIf(
+            [number](const QVariant& entry) { return entry.toMap().value(WindowListKey::number).toUInt() == number; });
     };
     drop(fake.windowServer.allWindows);
     drop(fake.windowServer.onScreenWindows);

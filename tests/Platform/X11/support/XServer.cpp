@@ -111,9 +111,9 @@ bool XServer::launch()
     fcntl(fds[0], F_SETFD, FD_CLOEXEC); // the write end stays open across exec for Xvfb
     // -displayfd lets the server pick a free display, so parallel tests never collide.
     m_server = spawn(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                      QStringLiteral("-noreset")});
+                     {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp"), QStringLiteral("-noreset")});
     close(fds[1]);
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
@@ -145,10 +145,13 @@ bool XServer::launch()
 
     m_windowManager = spawn(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     const quint32 check = atom("_NET_SUPPORTING_WM_CHECK");
-    const bool managed = waitUntil([&] {
-        auto reply = owned(xcb_get_property_reply(m_connection, xcb_get_property(m_connection, 0, m_root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
-        return reply && xcb_get_property_value_length(reply.get()) == 4;
-    }, 20000);
+    const bool managed = waitUntil(
+        [&] {
+            auto reply = owned(xcb_get_property_reply(
+                m_connection, xcb_get_property(m_connection, 0, m_root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+            return reply && xcb_get_property_value_length(reply.get()) == 4;
+        },
+        20000);
     if (!managed) {
         m_error = QStringLiteral("openbox did not start on ") + m_display;
         return false;
@@ -211,7 +214,8 @@ std::optional<XServer::Client> XServer::startClient(const QString& program, cons
 
 std::optional<XServer::Client> XServer::startXterm(const QString& title, const QStringList& extraArguments)
 {
-    QStringList arguments{QStringLiteral("-T"), title, QStringLiteral("+sb"), QStringLiteral("-geometry"), QStringLiteral("60x12+40+40")};
+    QStringList arguments{QStringLiteral("-T"), title, QStringLiteral("+sb"), QStringLiteral("-geometry"),
+                          QStringLiteral("60x12+40+40")};
     arguments << extraArguments;
     arguments << QStringLiteral("-e") << QStringLiteral("sleep") << QStringLiteral("600");
     return startClient(QStringLiteral("xterm"), arguments);
@@ -251,7 +255,8 @@ void XServer::stop(pid_t pid)
 
 quint32 XServer::atom(const char* name)
 {
-    auto reply = owned(xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    auto reply = owned(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : 0;
 }
 
@@ -320,7 +325,8 @@ std::optional<quint64> XServer::resourceCount(quint32 client)
 quint32 XServer::activeWindow()
 {
     auto reply = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr));
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) != 4)
         return 0;
     return *static_cast<quint32*>(xcb_get_property_value(reply.get()));
@@ -329,7 +335,9 @@ quint32 XServer::activeWindow()
 QList<quint32> XServer::clientList()
 {
     auto reply = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr));
+        m_connection,
+        xcb_get_property(m_connection, 0, m_root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096),
+        nullptr));
     QList<quint32> windows;
     if (!reply)
         return windows;
@@ -342,7 +350,8 @@ QList<quint32> XServer::clientList()
 std::optional<pid_t> XServer::windowPid(quint32 window)
 {
     auto reply = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
+        nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) != 4)
         return std::nullopt;
     return pid_t(*static_cast<quint32*>(xcb_get_property_value(reply.get())));
@@ -350,7 +359,8 @@ std::optional<pid_t> XServer::windowPid(quint32 window)
 
 bool XServer::isViewable(quint32 window)
 {
-    auto reply = owned(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+    auto reply =
+        owned(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
@@ -390,7 +400,8 @@ void XServer::setProperty(quint32 window, const char* name, const char* type, in
 
 void XServer::setProperty(quint32 window, const char* name, const char* type, const std::vector<quint32>& words)
 {
-    setProperty(window, name, type, 32, QByteArray(reinterpret_cast<const char*>(words.data()), qsizetype(words.size() * 4)));
+    setProperty(window, name, type, 32,
+                QByteArray(reinterpret_cast<const char*>(words.data()), qsizetype(words.size() * 4)));
 }
 
 void XServer::requestState(quint32 window, bool add, const char* state)
@@ -413,9 +424,11 @@ quint32 XServer::createWindow(int x, int y, int width, int height, quint32 colou
     const quint32 window = xcb_generate_id(m_connection);
     const quint32 values[] = {colour};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, int16_t(x), int16_t(y), uint16_t(width),
-                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, values);
+                      uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,
+                      values);
     const quint32 pid = quint32(getpid());
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
+                        &pid);
     xcb_map_window(m_connection, window);
     sync();
     return window;

@@ -50,7 +50,7 @@ public:
 
     // Independent reads and writes on the test's own connection.
     quint32 activeWindow();
-    QList<quint32> clientList();        // _NET_CLIENT_LIST_STACKING, bottom to top
+    QList<quint32> clientList(); // _NET_CLIENT_LIST_STACKING, bottom to top
     std::optional<pid_t> windowPid(quint32 window);
     bool isViewable(quint32 window);
     // The window manager's frame around a client, in root coordinates.
