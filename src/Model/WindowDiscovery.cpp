@@ -158,13 +158,15 @@ const AccessibilityWindowInfo* matchingWindow(const QList<AccessibilityWindowInf
     return nullptr;
 }
 
-} // namespace
+// The process's reported windows with the elements they were read from.
+struct ReportedWindows {
+    QList<AccessibilityElement> elements;
+    QList<AccessibilityWindowInfo> infos;
+};
 
-namespace WindowDiscovery {
-
-QList<AccessibilityWindowInfo> accessibilityWindows(qint32 processIdentifier, Accessibility& accessibility)
+ReportedWindows reportedWindows(qint32 processIdentifier, Accessibility& accessibility)
 {
-    QList<AccessibilityWindowInfo> result;
+    ReportedWindows result;
     if (!accessibility.isProcessTrusted())
         return result;
     const auto elements = accessibility.windows(processIdentifier);
@@ -182,9 +184,19 @@ QList<AccessibilityWindowInfo> accessibilityWindows(qint32 processIdentifier, Ac
         info.isMinimized = accessibility.isMinimized(element).value_or(false);
         info.title = accessibility.title(element);
         info.document = accessibility.document(element);
-        result.append(info);
+        result.elements.append(element);
+        result.infos.append(info);
     }
     return result;
+}
+
+} // namespace
+
+namespace WindowDiscovery {
+
+QList<AccessibilityWindowInfo> accessibilityWindows(qint32 processIdentifier, Accessibility& accessibility)
+{
+    return reportedWindows(processIdentifier, accessibility).infos;
 }
 
 QList<WindowItem> visibleWindows(qint32 excludedProcessIdentifier, WindowServer& windowServer,
@@ -198,7 +210,7 @@ QList<WindowItem> visibleWindows(qint32 excludedProcessIdentifier, WindowServer&
     // Live for this call only: each process is looked up and each application asked once,
     // however many windows it has.
     QHash<qint32, std::optional<RunningApplication>> applicationCache;
-    QHash<qint32, QList<AccessibilityWindowInfo>> accessibilityCache;
+    QHash<qint32, ReportedWindows> accessibilityCache;
 
     for (const QVariant& element : *list) {
         if (element.metaType().id() != QMetaType::QVariantMap)
@@ -243,9 +255,17 @@ QList<WindowItem> visibleWindows(qint32 excludedProcessIdentifier, WindowServer&
         if (accessibility.isProcessTrusted()) {
             auto cached = accessibilityCache.find(*pid);
             if (cached == accessibilityCache.end())
-                cached = accessibilityCache.insert(*pid, accessibilityWindows(*pid, accessibility));
-            const QList<AccessibilityWindowInfo>& reported = *cached;
-            const AccessibilityWindowInfo* match = matchingWindow(reported, item.title, item.bounds);
+                cached = accessibilityCache.insert(*pid, reportedWindows(*pid, accessibility));
+            const QList<AccessibilityWindowInfo>& reported = cached->infos;
+            // The element the platform names as this very window beats any resemblance, so two
+            // windows alike in title and frame are both kept; the rules decide where it cannot tell.
+            const AccessibilityWindowInfo* match = nullptr;
+            if (const auto own = accessibility.windowElement(*pid, *windowNumber)) {
+                if (const qsizetype at = cached->elements.indexOf(*own); at >= 0)
+                    match = &reported[at];
+            }
+            if (!match)
+                match = matchingWindow(reported, item.title, item.bounds);
             if (match) {
                 item.isMinimized = match->isMinimized;
                 item.accessibilityDocument = match->document;

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <optional>
@@ -36,6 +37,15 @@ public:
     virtual std::optional<bool> isMinimized(const AccessibilityElement& window) = 0;
     virtual std::optional<QString> title(const AccessibilityElement& window) = 0;
     virtual std::optional<QString> document(const AccessibilityElement& window) = 0;
+
+    // The element that is the very window of a window-list entry, where the platform can tell;
+    // nothing where it cannot, and then callers match elements by their attributes.
+    virtual std::optional<AccessibilityElement> windowElement(qint32 processIdentifier, quint32 windowNumber)
+    {
+        Q_UNUSED(processIdentifier);
+        Q_UNUSED(windowNumber);
+        return std::nullopt;
+    }
 
     // Writes and the raise action; each reports whether it was carried out.
     virtual bool setMinimized(const AccessibilityElement& window, bool minimized) = 0;

@@ -220,6 +220,10 @@ std::optional<AccessibilityElement> WindowStore::accessibilityWindow(const Windo
                                                                      const QList<AccessibilityElement>& elements)
 {
     Accessibility& accessibility = m_platform.accessibility;
+    // Where the platform names the window's own element, no look-alike can be raised instead.
+    if (const auto own = accessibility.windowElement(window.processIdentifier, window.id);
+        own && elements.contains(*own))
+        return own;
     if (window.accessibilityDocument && !window.accessibilityDocument->isEmpty()) {
         const QString& document = *window.accessibilityDocument;
         if (auto match = onlyMatch(elements, [&](const AccessibilityElement& element) {

@@ -233,6 +233,35 @@ TEST_F(WindowDiscoveryTest, TwoFrameMatchesAndNoTitleMatchDropTheEntry)
     EXPECT_TRUE(discover().isEmpty());
 }
 
+TEST_F(WindowDiscoveryTest, LookAlikesAreEachKeptWhenThePlatformNamesTheirOwnElements)
+{
+    // Two windows of one application with one title and one frame: each entry takes the state
+    // of the element that is its own window, and neither is dropped for resembling the other.
+    windowServer.addWindow(entry(1, QStringLiteral("Report")));
+    windowServer.addWindow(entry(2, QStringLiteral("Report")));
+    const quint64 first = addElement(QRectF(10, 20, 800, 600), QStringLiteral("Report"), true);
+    const quint64 second = addElement(QRectF(10, 20, 800, 600), QStringLiteral("Report"), false, QStringLiteral("/b"));
+    accessibility.windowElements.insert(1, first);
+    accessibility.windowElements.insert(2, second);
+
+    const QList<WindowItem> windows = discover();
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0].id, 1u);
+    EXPECT_TRUE(windows[0].isMinimized);
+    EXPECT_EQ(windows[1].id, 2u);
+    EXPECT_FALSE(windows[1].isMinimized);
+    EXPECT_EQ(windows[1].accessibilityDocument, QStringLiteral("/b"));
+
+    // An element too small to count is no match: the rules decide, and the look-alike is ambiguous.
+    accessibility.elements[first].size = QSizeF(40, 40);
+    EXPECT_EQ(discover().size(), 2); // one element left: it matches both by title
+    accessibility.windowElements.remove(2);
+    accessibility.elements[first].size = QSizeF(800, 600);
+    const QList<WindowItem> withoutSecond = discover();
+    ASSERT_EQ(withoutSecond.size(), 1);
+    EXPECT_EQ(withoutSecond[0].id, 1u);
+}
+
 TEST_F(WindowDiscoveryTest, OneTitleMatchWinsOverSeveralFrameMatches)
 {
     windowServer.addWindow(entry(1, QStringLiteral(" Report ")));

@@ -212,6 +212,7 @@ TEST_F(StoreWindowOpsTest, MatchingTakesTheFirstPassWithExactlyOneElement)
         std::optional<QString> document;
         QString title;
         int expectedIndex; // -1: no match
+        int ownIndex = -1; // the element the platform names as the window itself; -1: it cannot tell
     };
     const Element far{QPointF(500, 500), QSizeF(300, 200), {}, {}, {}};
     const Case cases[] = {
@@ -268,6 +269,19 @@ TEST_F(StoreWindowOpsTest, MatchingTakesTheFirstPassWithExactlyOneElement)
          std::nullopt,
          "",
          -1},
+        {"the window's own element beats look-alikes",
+         {{QPointF(100, 100), QSizeF(800, 600), {}, "Draft", {}},
+          {QPointF(100, 100), QSizeF(800, 600), {}, "Draft", {}}},
+         std::nullopt,
+         "Draft",
+         1,
+         1},
+        {"the own element beats a unique document of another",
+         {{QPointF(100, 100), QSizeF(800, 600), {}, "t", "/a"}, {far.position, far.size, {}, "x", "/b"}},
+         "/a",
+         "t",
+         1,
+         1},
     };
     auto& s = createStore();
     fake.workspace.addApplication(10);
@@ -275,10 +289,13 @@ TEST_F(StoreWindowOpsTest, MatchingTakesTheFirstPassWithExactlyOneElement)
         SCOPED_TRACE(c.name);
         fake.accessibility.windowsByProcess.clear();
         fake.accessibility.elements.clear();
+        fake.accessibility.windowElements.clear();
         fake.accessibility.calls.clear();
         QList<quint64> handles;
         for (const Element& element : c.elements)
             handles.append(fake.accessibility.addElement(10, element));
+        if (c.ownIndex >= 0)
+            fake.accessibility.windowElements.insert(1, handles.at(c.ownIndex));
         s.focus(WindowItem{
             .id = 1, .title = c.title, .processIdentifier = 10, .bounds = bounds, .accessibilityDocument = c.document});
         if (c.expectedIndex < 0)

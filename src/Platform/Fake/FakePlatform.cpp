@@ -97,6 +97,14 @@ TAMSO_FAKE_READ(title, QString)
 TAMSO_FAKE_READ(document, QString)
 #undef TAMSO_FAKE_READ
 
+std::optional<AccessibilityElement> FakeAccessibility::windowElement(qint32 processIdentifier, quint32 windowNumber)
+{
+    const auto it = windowElements.constFind(windowNumber);
+    if (it == windowElements.constEnd() || !windowsByProcess.value(processIdentifier).contains(*it))
+        return std::nullopt;
+    return AccessibilityElement{processIdentifier, *it};
+}
+
 std::optional<bool> FakeAccessibility::isMinimized(const AccessibilityElement& window)
 {
     auto it = elements.constFind(window.handle);

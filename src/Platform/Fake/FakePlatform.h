@@ -68,6 +68,8 @@ public:
     // Windows by process; a process without an entry fails the read.
     QHash<qint32, QList<quint64>> windowsByProcess;
     QHash<quint64, Element> elements;
+    // Window numbers whose very element the fake names (windowElement); others it cannot tell.
+    QHash<quint32, quint64> windowElements;
 
     // One recorded call: "windows <pid>", "setMinimized <handle> 0", "setMain <handle> 1",
     // "setFocused <handle> 1", "raise <handle>".
@@ -89,6 +91,7 @@ public:
     std::optional<bool> isMinimized(const AccessibilityElement& window) override;
     std::optional<QString> title(const AccessibilityElement& window) override;
     std::optional<QString> document(const AccessibilityElement& window) override;
+    std::optional<AccessibilityElement> windowElement(qint32 processIdentifier, quint32 windowNumber) override;
     bool setMinimized(const AccessibilityElement& window, bool minimized) override;
     bool setMain(const AccessibilityElement& window, bool main) override;
     bool setFocused(const AccessibilityElement& window, bool focused) override;

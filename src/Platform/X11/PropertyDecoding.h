@@ -18,7 +18,7 @@ inline constexpr int maxTitleBytes = 4096;
 inline constexpr int maxShortTextBytes = 1024;
 // Largest icon side we accept, and the most icon data we read from one window.
 inline constexpr int maxIconSide = 1024;
-inline constexpr int maxIconPropertyWords = 1 << 20;
+inline constexpr int maxIconPropertyWords = 2 + maxIconSide * maxIconSide; // width, height, pixels
 
 enum class TextEncoding { utf8, latin1, compoundText };
 

@@ -16,8 +16,7 @@ std::optional<ClientWindow> windowOf(Session& session, const AccessibilityElemen
 {
     if (element.handle == 0 || element.handle > std::numeric_limits<quint32>::max() || element.processIdentifier <= 0)
         return std::nullopt;
-    const auto id = xcb_window_t(element.handle);
-    auto window = fresh ? session.fetchWindow(id) : session.window(id);
+    auto window = session.window(quint32(element.handle), fresh);
     if (!window || window->pid != element.processIdentifier)
         return std::nullopt;
     return window;
@@ -43,9 +42,18 @@ std::optional<QList<AccessibilityElement>> X11Accessibility::windows(qint32 proc
     QList<AccessibilityElement> elements;
     for (const ClientWindow* window : snapshot->windowsOf(processIdentifier)) {
         if (window->type != WindowType::desktop)
-            elements.append(AccessibilityElement{processIdentifier, window->id});
+            elements.append(AccessibilityElement{processIdentifier, window->number});
     }
     return elements;
+}
+
+std::optional<AccessibilityElement> X11Accessibility::windowElement(qint32 processIdentifier, quint32 windowNumber)
+{
+    const auto snapshot = m_session.snapshot();
+    const ClientWindow* window = snapshot ? snapshot->find(windowNumber) : nullptr;
+    if (!window || window->pid != processIdentifier || window->type == WindowType::desktop)
+        return std::nullopt;
+    return AccessibilityElement{processIdentifier, window->number};
 }
 
 std::optional<QPointF> X11Accessibility::position(const AccessibilityElement& element)

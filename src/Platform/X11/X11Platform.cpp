@@ -10,7 +10,8 @@ namespace tamso {
 
 struct X11Platform::Parts {
     explicit Parts(const X11PlatformOptions& options)
-        : session(options.displayName.toLocal8Bit(), options.snapshotLifetime, options.dataDirectories)
+        : session(options.displayName.toLocal8Bit(), options.snapshotLifetime, options.dataDirectories,
+                  options.settings)
         , windowServer(session)
         , accessibility(session)
         , workspace(session)
@@ -60,6 +61,11 @@ X11Counters X11Platform::counters() const
 void X11Platform::forgetSnapshot()
 {
     m_parts->session.invalidateSnapshot();
+}
+
+void X11Platform::forgetWindows()
+{
+    m_parts->session.forgetWindows();
 }
 
 } // namespace tamso

@@ -16,10 +16,15 @@
 
 namespace tamso {
 
+class DefaultsStore;
+
 struct X11PlatformOptions {
     QString displayName; // empty: $DISPLAY
     double snapshotLifetime = 0.1; // seconds one read of the client windows serves later calls
     QStringList dataDirectories; // where desktop entries and icons live; empty: the XDG ones
+    // Where the highest window serial is kept, so window numbers never repeat across sessions.
+    // Used on the thread that makes the platform only. Null: counted in memory (for tests).
+    DefaultsStore* settings = nullptr;
 };
 
 class X11Platform {
@@ -40,8 +45,10 @@ public:
     GlobalKeyMonitor& keyMonitor();
 
     X11Counters counters() const;
-    // The next read starts from the server instead of the last snapshot.
+    // The next read asks the server what changed instead of reusing the last snapshot.
     void forgetSnapshot();
+    // The next read reads every window afresh, as the first one does.
+    void forgetWindows();
 
 private:
     struct Parts;

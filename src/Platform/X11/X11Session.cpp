@@ -1,5 +1,6 @@
 #include "Platform/X11/X11Session.h"
 
+#include "Platform/X11/WindowSerials.h"
 #include "Platform/X11/XcbReply.h"
 
 #include <QFile>
@@ -99,6 +100,39 @@ bool processExists(qint32 pid)
     return state != 'Z' && state != 'X';
 }
 
+bool isProcessLeader(qint32 pid)
+{
+    if (pid <= 0)
+        return false;
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
+    const int file = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false; // gone, or no /proc to tell: then nothing may be signalled on its word
+    char buffer[4096];
+    const ssize_t length = ::read(file, buffer, sizeof buffer - 1);
+    ::close(file);
+    if (length <= 0)
+        return false;
+    buffer[length] = 0;
+    const char* tgid = std::strstr(buffer, "\nTgid:");
+    if (!tgid)
+        return false;
+    char* end = nullptr;
+    const long leader = std::strtol(tgid + 6, &end, 10);
+    return end != tgid + 6 && leader == long(pid);
+}
+
+bool isCreditableProcess(qint32 pid)
+{
+    return pid > 1 && isProcessLeader(pid);
+}
+
+bool isOtherProcess(qint32 pid)
+{
+    return pid != qint32(::getpid()) && isCreditableProcess(pid);
+}
+
 std::optional<QString> processCommandName(qint32 pid)
 {
     if (pid <= 0)
@@ -110,29 +144,42 @@ std::optional<QString> processCommandName(qint32 pid)
     return decodeText(TextEncoding::utf8, name.constData(), std::size_t(name.size()));
 }
 
-const ClientWindow* ClientSnapshot::find(xcb_window_t id) const
+void ClientSnapshot::index()
 {
-    for (const ClientWindow& window : windows) {
-        if (window.id == id)
-            return &window;
+    byNumber.clear();
+    byProcess.clear();
+    byNumber.reserve(qsizetype(windows.size()));
+    for (qsizetype i = 0; i < qsizetype(windows.size()); ++i) {
+        byNumber.insert(windows[std::size_t(i)].number, i);
+        if (const auto pid = windows[std::size_t(i)].pid)
+            byProcess[*pid].append(i);
     }
-    return nullptr;
+}
+
+const ClientWindow* ClientSnapshot::find(quint32 number) const
+{
+    const auto it = byNumber.constFind(number);
+    return it == byNumber.constEnd() ? nullptr : &windows[std::size_t(it.value())];
 }
 
 std::vector<const ClientWindow*> ClientSnapshot::windowsOf(qint32 pid) const
 {
     std::vector<const ClientWindow*> found;
-    for (const ClientWindow& window : windows) {
-        if (window.pid == pid)
-            found.push_back(&window);
-    }
+    const auto it = byProcess.constFind(pid);
+    if (it == byProcess.constEnd())
+        return found;
+    found.reserve(std::size_t(it->size()));
+    for (qsizetype i : *it)
+        found.push_back(&windows[std::size_t(i)]);
     return found;
 }
 
-Session::Session(const QByteArray& displayName, double snapshotLifetime, QStringList dataDirectories)
+Session::Session(const QByteArray& displayName, double snapshotLifetime, QStringList dataDirectories,
+                 DefaultsStore* settings)
     : m_displayName(displayName)
     , m_snapshotLifetime(snapshotLifetime)
     , m_dataDirectories(dataDirectories.isEmpty() ? defaultDataDirectories() : std::move(dataDirectories))
+    , m_serials(std::make_unique<WindowSerials>(settings))
 {
     int screenNumber = 0;
     m_connection = xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), &screenNumber);
@@ -149,6 +196,8 @@ Session::Session(const QByteArray& displayName, double snapshotLifetime, QString
         return;
     const xcb_screen_t* screen = screens.data;
     m_root = screen->root;
+    m_resourceMask = setup->resource_id_mask;
+    m_screenSize = QSize(screen->width_in_pixels, screen->height_in_pixels);
     m_lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
         m_pixmapFormats.insert(it.data->depth, {it.data->bits_per_pixel, it.data->scanline_pad});
@@ -158,6 +207,9 @@ Session::Session(const QByteArray& displayName, double snapshotLifetime, QString
             m_visuals.insert(v->visual_id, VisualInfo{depths.data->depth, v->red_mask, v->green_mask, v->blue_mask});
         }
     }
+    m_events = xcb_connect(m_displayName.constData(), nullptr);
+    if (xcb_connection_has_error(m_events))
+        return;
     initialise();
     m_roundTrips.store(0);
     m_usable = m_ewmhReady;
@@ -170,15 +222,15 @@ void Session::initialise()
     xcb_prefetch_extension_data(c, &xcb_render_id);
     xcb_prefetch_extension_data(c, &xcb_res_id);
     xcb_intern_atom_cookie_t* ewmhCookies = xcb_ewmh_init_atoms(c, &m_ewmh);
-    const char* names[] = {"_NET_WM_WINDOW_OPACITY", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE",
-                           "COMPOUND_TEXT",          "_TAMSO_TIMESTAMP",    "WM_CHANGE_STATE"};
+    const char* names[] = {"_NET_WM_WINDOW_OPACITY", "_GTK_APPLICATION_ID", "_KDE_NET_WM_DESKTOP_FILE", "COMPOUND_TEXT",
+                           "_TAMSO_TIMESTAMP",       "WM_CHANGE_STATE",     "_TAMSO_WINDOW_SERIAL",     "WM_STATE"};
     xcb_intern_atom_cookie_t atomCookies[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i)
         atomCookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(names[i])), names[i]);
 
     m_ewmhReady = xcb_ewmh_init_atoms_replies(&m_ewmh, ewmhCookies, nullptr);
     xcb_atom_t* targets[] = {&m_opacityAtom, &m_gtkApplicationIdAtom, &m_kdeDesktopFileAtom, &m_compoundTextAtom,
-                             &m_timeAtom,    &m_changeStateAtom};
+                             &m_timeAtom,    &m_changeStateAtom,      &m_markAtom,           &m_wmStateAtom};
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (auto reply = takeReply(xcb_intern_atom_reply(c, atomCookies[i], nullptr)))
             *targets[i] = reply->atom;
@@ -239,6 +291,10 @@ void Session::initialise()
         auto reply = takeReply(xcb_res_query_version_reply(c, *resVersion, nullptr));
         m_hasRes = reply && (reply->server_major > 1 || (reply->server_major == 1 && reply->server_minor >= 2));
     }
+    if (m_hasRes) {
+        const auto* eventsRes = xcb_get_extension_data(m_events, &xcb_res_id);
+        m_eventsHaveRes = eventsRes && eventsRes->present;
+    }
 
     // A window of our own whose property changes give us current server timestamps.
     m_timeWindow = xcb_generate_id(c);
@@ -258,11 +314,13 @@ Session::~Session()
         xcb_ewmh_connection_wipe(&m_ewmh);
     if (m_connection)
         xcb_disconnect(m_connection);
+    if (m_events)
+        xcb_disconnect(m_events);
 }
 
 bool Session::isConnected() const
 {
-    return m_usable && !xcb_connection_has_error(m_connection);
+    return m_usable && !xcb_connection_has_error(m_connection) && !xcb_connection_has_error(m_events);
 }
 
 xcb_render_pictformat_t Session::pictureFormatFor(xcb_visualid_t visual) const
@@ -294,16 +352,15 @@ X11Counters Session::counters() const
 struct Session::WindowCookies {
     xcb_window_t window = XCB_NONE;
     xcb_get_property_cookie_t pid, windowClass, netName, wmName, frameExtents, type, state, desktop, opacity,
-        clientMachine, gtkApplicationId, kdeDesktopFile;
+        clientMachine, gtkApplicationId, kdeDesktopFile, mark, wmState;
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t position;
     xcb_get_window_attributes_cookie_t attributes;
     std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
 };
 
-Session::WindowCookies Session::requestWindow(xcb_window_t window)
+Session::WindowCookies Session::requestWindow(xcb_connection_t* c, xcb_window_t window, bool withClientIds)
 {
-    xcb_connection_t* c = m_connection;
     WindowCookies k;
     k.window = window;
     k.pid = requestProperty(c, window, m_ewmh._NET_WM_PID, 1);
@@ -321,16 +378,17 @@ Session::WindowCookies Session::requestWindow(xcb_window_t window)
     k.geometry = xcb_get_geometry(c, window);
     k.position = xcb_translate_coordinates(c, window, m_root, 0, 0);
     k.attributes = xcb_get_window_attributes(c, window);
-    if (m_hasRes) {
+    k.mark = requestProperty(c, window, m_markAtom, 1);
+    k.wmState = requestProperty(c, window, m_wmStateAtom, 2);
+    if (withClientIds) {
         xcb_res_client_id_spec_t clientId{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
         k.clientIds = xcb_res_query_client_ids(c, 1, &clientId);
     }
     return k;
 }
 
-std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTree)
+std::optional<ClientWindow> Session::collectWindow(xcb_connection_t* c, WindowCookies& k, bool fromTree)
 {
-    xcb_connection_t* c = m_connection;
     // Every reply is taken, even after a failure, so none stays queued in the connection.
     PropertyReply pid = takeProperty(c, k.pid);
     PropertyReply windowClass = takeProperty(c, k.windowClass);
@@ -347,6 +405,8 @@ std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTr
     auto geometry = takeReply(xcb_get_geometry_reply(c, k.geometry, nullptr));
     auto position = takeReply(xcb_translate_coordinates_reply(c, k.position, nullptr));
     auto attributes = takeReply(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+    PropertyReply mark = takeProperty(c, k.mark);
+    PropertyReply wmState = takeProperty(c, k.wmState);
     Reply<xcb_res_query_client_ids_reply_t> clientIds;
     if (k.clientIds)
         clientIds = takeReply(xcb_res_query_client_ids_reply(c, *k.clientIds, nullptr));
@@ -361,6 +421,8 @@ std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTr
     ClientWindow w;
     w.id = k.window;
     w.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    w.mark = firstWord(mark, XCB_ATOM_CARDINAL);
+    w.managed = wmState && wmState->type == m_wmStateAtom && wmState->format == 32;
 
     // A process identifier is only meaningful on the machine that runs the client. The server's
     // own record of the connection's peer beats what the client says about itself.
@@ -380,9 +442,9 @@ std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTr
     const auto claimedPid = firstWord(pid, XCB_ATOM_CARDINAL);
     if (local) {
         if (serverPid)
-            w.pid = serverPid;
+            w.claimedPid = serverPid;
         else if (claimedPid && *claimedPid > 0 && *claimedPid <= quint32(INT_MAX))
-            w.pid = qint32(*claimedPid);
+            w.claimedPid = qint32(*claimedPid);
     }
 
     if (windowClass && windowClass->format == 8)
@@ -448,61 +510,59 @@ std::optional<ClientWindow> Session::collectWindow(WindowCookies& k, bool fromTr
     return w;
 }
 
-std::vector<ClientWindow> Session::fetchWindows(const std::vector<xcb_window_t>& ids, bool fromTree)
-{
-    std::vector<ClientWindow> windows;
-    if (ids.empty())
-        return windows;
-    // Every request goes out before the first reply is awaited: one round trip for all windows.
-    std::vector<WindowCookies> cookies;
-    cookies.reserve(ids.size());
-    for (xcb_window_t id : ids)
-        cookies.push_back(requestWindow(id));
-    noteRoundTrip();
-    windows.reserve(ids.size());
-    for (WindowCookies& k : cookies) {
-        if (auto window = collectWindow(k, fromTree))
-            windows.push_back(std::move(*window));
-    }
-    return windows;
-}
-
 std::optional<ClientWindow> Session::fetchWindow(xcb_window_t window)
 {
     if (!isConnected() || window == XCB_NONE)
         return std::nullopt;
-    auto windows = fetchWindows({window}, false);
-    if (windows.empty())
-        return std::nullopt;
-    return std::move(windows.front());
+    WindowCookies cookies = requestWindow(m_connection, window, m_hasRes);
+    noteRoundTrip();
+    auto fetched = collectWindow(m_connection, cookies, false);
+    if (fetched && fetched->claimedPid && isCreditableProcess(*fetched->claimedPid))
+        fetched->pid = fetched->claimedPid;
+    return fetched;
 }
 
-std::shared_ptr<ClientSnapshot> Session::takeSnapshot()
+bool Session::isOtherClientsWindow(xcb_window_t window) const
 {
-    xcb_connection_t* c = m_connection;
-    discardEvents();
-    auto snapshot = std::make_shared<ClientSnapshot>();
+    // Windows of one client share the resource base; the window manager's frames and its
+    // check window are made by the window manager, and the time window by us.
+    const quint32 base = window & ~m_resourceMask;
+    if (window == m_root || window == XCB_NONE)
+        return false;
+    if (m_windowManagerCheck != XCB_NONE && base == (m_windowManagerCheck & ~m_resourceMask))
+        return false;
+    return base != (m_timeWindow & ~m_resourceMask);
+}
+
+void Session::readRoot()
+{
+    xcb_connection_t* c = m_events;
+    auto root = std::make_shared<ClientSnapshot>();
     const auto stackingCookie = requestProperty(c, m_root, m_ewmh._NET_CLIENT_LIST_STACKING, maxClientListWords);
     const auto listCookie = requestProperty(c, m_root, m_ewmh._NET_CLIENT_LIST, maxClientListWords);
     const auto desktopCookie = requestProperty(c, m_root, m_ewmh._NET_CURRENT_DESKTOP, 1);
     const auto activeCookie = requestProperty(c, m_root, m_ewmh._NET_ACTIVE_WINDOW, 1);
     const auto supportedCookie = requestProperty(c, m_root, m_ewmh._NET_SUPPORTED, maxSupportedWords);
+    const auto checkCookie = requestProperty(c, m_root, m_ewmh._NET_SUPPORTING_WM_CHECK, 1);
     noteRoundTrip();
     PropertyReply stacking = takeProperty(c, stackingCookie);
     PropertyReply list = takeProperty(c, listCookie);
     PropertyReply desktop = takeProperty(c, desktopCookie);
     PropertyReply active = takeProperty(c, activeCookie);
     PropertyReply supported = takeProperty(c, supportedCookie);
+    PropertyReply check = takeProperty(c, checkCookie);
 
     for (quint32 atom : words(supported, XCB_ATOM_ATOM)) {
-        snapshot->supportsActiveWindow = snapshot->supportsActiveWindow || atom == m_ewmh._NET_ACTIVE_WINDOW;
-        snapshot->supportsRestack = snapshot->supportsRestack || atom == m_ewmh._NET_RESTACK_WINDOW;
+        root->supportsActiveWindow = root->supportsActiveWindow || atom == m_ewmh._NET_ACTIVE_WINDOW;
+        root->supportsRestack = root->supportsRestack || atom == m_ewmh._NET_RESTACK_WINDOW;
     }
-    snapshot->currentDesktop = firstWord(desktop, XCB_ATOM_CARDINAL);
-    snapshot->activeWindow = firstWord(active, XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    root->currentDesktop = firstWord(desktop, XCB_ATOM_CARDINAL);
+    root->activeWindow = firstWord(active, XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    m_windowManagerCheck = firstWord(check, XCB_ATOM_WINDOW).value_or(XCB_NONE);
+    m_rootState = std::move(root);
 
     std::vector<xcb_window_t> ids;
-    bool fromTree = false;
+    m_fromTree = false;
     if (stacking && stacking->type == XCB_ATOM_WINDOW) {
         const auto values = words(stacking, XCB_ATOM_WINDOW);
         ids.assign(values.rbegin(), values.rend()); // the property lists bottom to top
@@ -516,24 +576,250 @@ std::shared_ptr<ClientSnapshot> Session::takeSnapshot()
         if (auto tree = takeReply(xcb_query_tree_reply(c, treeCookie, nullptr))) {
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
             const int count = xcb_query_tree_children_length(tree.get());
-            for (int i = count - 1; i >= 0; --i) {
-                if (children[i] != m_timeWindow)
-                    ids.push_back(children[i]);
-            }
-            fromTree = true;
+            for (int i = count - 1; i >= 0; --i)
+                ids.push_back(children[i]);
         }
+        m_fromTree = true;
     }
-    // A window manager may list a window twice; keep its frontmost place only.
+    // A window manager may list a window twice; keep its frontmost place only. Entries that are
+    // not another client's windows (the root, frames) are never clients, whoever lists them.
     std::vector<xcb_window_t> unique;
     unique.reserve(std::min(ids.size(), maxClientWindows));
+    QSet<xcb_window_t> seen;
     for (xcb_window_t id : ids) {
         if (unique.size() == maxClientWindows)
             break;
-        if (id != XCB_NONE && std::find(unique.begin(), unique.end(), id) == unique.end())
+        if (isOtherClientsWindow(id) && !seen.contains(id)) {
+            seen.insert(id);
             unique.push_back(id);
+        }
     }
-    snapshot->windows = fetchWindows(unique, fromTree);
-    snapshot->takenAt = monotonicSeconds();
+    m_listed = std::move(unique);
+}
+
+void Session::takeEvents()
+{
+    // The properties a window's entry is read from; others (icons, user times) change often and
+    // are nothing to the snapshot.
+    const xcb_atom_t windowAtoms[] = {m_ewmh._NET_WM_PID,
+                                      XCB_ATOM_WM_CLASS,
+                                      m_ewmh._NET_WM_NAME,
+                                      XCB_ATOM_WM_NAME,
+                                      m_ewmh._NET_FRAME_EXTENTS,
+                                      m_ewmh._NET_WM_WINDOW_TYPE,
+                                      m_ewmh._NET_WM_STATE,
+                                      m_ewmh._NET_WM_DESKTOP,
+                                      m_opacityAtom,
+                                      XCB_ATOM_WM_CLIENT_MACHINE,
+                                      m_gtkApplicationIdAtom,
+                                      m_kdeDesktopFileAtom,
+                                      m_markAtom,
+                                      m_wmStateAtom};
+    const auto touch = [this](xcb_window_t window) {
+        if (m_known.contains(window))
+            m_dirty.insert(window);
+        else if (m_fromTree)
+            m_rootDirty = true;
+    };
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_events)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (e->window == m_root) {
+                // The root's properties are read on every update anyway.
+            } else if (e->atom == m_markAtom && m_ownMarkWrites.value(e->window) > 0) {
+                if (--m_ownMarkWrites[e->window] == 0)
+                    m_ownMarkWrites.remove(e->window); // our own write: the number is already known
+            } else if (std::find(std::begin(windowAtoms), std::end(windowAtoms), e->atom) != std::end(windowAtoms)) {
+                touch(e->window);
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: touch(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window); break;
+        case XCB_MAP_NOTIFY: touch(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window); break;
+        case XCB_UNMAP_NOTIFY: touch(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window); break;
+        case XCB_REPARENT_NOTIFY: touch(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window); break;
+        case XCB_DESTROY_NOTIFY: {
+            // Forgotten at once: a window that gets its id next is new to us, watched and numbered
+            // afresh, even while a list still names the id.
+            const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+            if (m_known.remove(window)) {
+                m_dirty.remove(window);
+                m_ownMarkWrites.remove(window);
+                m_rootDirty = true;
+            }
+            break;
+        }
+        case XCB_CREATE_NOTIFY:
+            if (m_fromTree)
+                m_rootDirty = true; // a new child matters only when the children are the clients
+            break;
+        default: break; // errors of selections on windows that went: the next read finds them gone
+        }
+        std::free(event);
+    }
+}
+
+void Session::settleNumbers(const std::vector<xcb_window_t>& changed)
+{
+    // A window keeps the number it carries when we gave or accepted that number for this very
+    // window, or, first seen, when the number is one Tamso may have given and no other window
+    // holds it. Anything else (no mark, a copied or invented one) gets a fresh serial.
+    QHash<quint32, xcb_window_t> holders;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
+        if (it->number != 0)
+            holders.insert(it->number, it.key());
+    }
+    std::vector<xcb_window_t> order = changed;
+    std::sort(order.begin(), order.end());
+    const quint32 highest = m_serials->highest();
+    for (xcb_window_t id : order) {
+        auto it = m_known.find(id);
+        if (it == m_known.end())
+            continue;
+        ClientWindow& window = *it;
+        const std::optional<quint32> mark = window.mark;
+        const auto given = mark ? m_numbered.constFind(*mark) : m_numbered.constEnd();
+        const auto holder = mark ? holders.constFind(*mark) : holders.constEnd();
+        const bool heldElsewhere = holder != holders.constEnd() && holder.value() != id;
+        if (mark && *mark != 0 && given != m_numbered.constEnd() && given.value() == id && !heldElsewhere) {
+            window.number = *mark;
+        } else if (mark && *mark != 0 && *mark <= highest && given == m_numbered.constEnd() && !heldElsewhere) {
+            window.number = *mark;
+            m_numbered.insert(*mark, id);
+        } else {
+            const auto serial = m_serials->take();
+            if (holders.value(window.number) == id)
+                holders.remove(window.number);
+            window.number = serial.value_or(0);
+            if (!serial)
+                continue; // listed again once serials are at hand
+            m_numbered.insert(*serial, id);
+            window.mark = *serial;
+            const quint32 value = *serial;
+            xcb_change_property(m_events, XCB_PROP_MODE_REPLACE, id, m_markAtom, XCB_ATOM_CARDINAL, 32, 1, &value);
+            ++m_ownMarkWrites[id];
+        }
+        holders.insert(window.number, id);
+    }
+}
+
+std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
+{
+    xcb_connection_t* c = m_events;
+    discardEvents();
+    if (!m_watchingRoot) {
+        const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_watchingRoot = true;
+        m_rootDirty = true;
+    }
+    // The root's lists are read every time; their answer is also the point up to which every
+    // event the server sent is in the queue, so one round trip tells what changed.
+    const std::vector<xcb_window_t> wasListed = m_listed;
+    const std::shared_ptr<const ClientSnapshot> wasRoot = m_rootState;
+    readRoot();
+    takeEvents();
+    const bool rootChanged = !wasRoot || wasListed != m_listed
+        || wasRoot->supportsActiveWindow != m_rootState->supportsActiveWindow
+        || wasRoot->supportsRestack != m_rootState->supportsRestack
+        || wasRoot->currentDesktop != m_rootState->currentDesktop || wasRoot->activeWindow != m_rootState->activeWindow;
+    if (m_fromTree) {
+        // Without a window manager's list nothing says which children became clients.
+        for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
+            m_dirty.insert(it.key());
+    }
+    if (!rootChanged && !m_rootDirty && m_dirty.isEmpty() && m_snapshot)
+        return m_snapshot; // nothing changed: the same picture, and what was worked out from it
+    m_rootDirty = false;
+
+    // Windows no longer listed are forgotten, and no longer watched when they still exist.
+    QSet<xcb_window_t> listed(m_listed.begin(), m_listed.end());
+    for (auto it = m_known.begin(); it != m_known.end();) {
+        if (listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        const quint32 none = 0;
+        xcb_change_window_attributes(c, it.key(), XCB_CW_EVENT_MASK, &none);
+        m_dirty.remove(it.key());
+        m_ownMarkWrites.remove(it.key());
+        it = m_known.erase(it);
+    }
+
+    // New windows are watched before they are read, on this one connection, so no change
+    // between the read and the selection is lost.
+    std::vector<xcb_window_t> toRead;
+    for (xcb_window_t id : m_listed) {
+        if (!m_known.contains(id)) {
+            const quint32 mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, id, XCB_CW_EVENT_MASK, &mask);
+            toRead.push_back(id);
+        } else if (m_dirty.contains(id)) {
+            toRead.push_back(id);
+        }
+    }
+    m_dirty.clear();
+    std::vector<WindowCookies> cookies;
+    cookies.reserve(toRead.size());
+    for (xcb_window_t id : toRead)
+        cookies.push_back(requestWindow(c, id, m_eventsHaveRes));
+    if (!cookies.empty())
+        noteRoundTrip();
+    std::vector<xcb_window_t> renumber;
+    for (WindowCookies& k : cookies) {
+        auto window = collectWindow(c, k, m_fromTree);
+        // Only managed client windows count when a window manager lists them.
+        if (!window || (!m_fromTree && !window->managed)) {
+            m_known.remove(k.window);
+            continue;
+        }
+        const auto old = m_known.constFind(k.window);
+        if (old != m_known.constEnd() && old->number != 0 && window->mark == old->number) {
+            window->number = old->number;
+        } else {
+            renumber.push_back(k.window);
+        }
+        m_known.insert(k.window, std::move(*window));
+    }
+    settleNumbers(renumber);
+    xcb_flush(c);
+
+    auto snapshot = std::make_shared<ClientSnapshot>();
+    if (m_rootState) {
+        snapshot->supportsActiveWindow = m_rootState->supportsActiveWindow;
+        snapshot->supportsRestack = m_rootState->supportsRestack;
+        snapshot->currentDesktop = m_rootState->currentDesktop;
+        snapshot->activeWindow = m_rootState->activeWindow;
+    }
+    snapshot->windows.reserve(m_known.size());
+    // Each claimed process is looked up once per snapshot. Our own windows keep our number
+    // (discovery leaves them out); a thread's number or init's is no application's.
+    QHash<qint32, bool> others;
+    for (xcb_window_t id : m_listed) {
+        const auto it = m_known.constFind(id);
+        if (it == m_known.constEnd() || it->number == 0)
+            continue;
+        ClientWindow window = *it;
+        window.pid.reset();
+        if (window.claimedPid) {
+            auto other = others.constFind(*window.claimedPid);
+            if (other == others.constEnd())
+                other = others.insert(*window.claimedPid, isCreditableProcess(*window.claimedPid));
+            if (*other)
+                window.pid = window.claimedPid;
+        }
+        snapshot->windows.push_back(std::move(window));
+    }
+    snapshot->index();
+    if (m_numbered.size() > 65536) {
+        // Bounded: numbers of windows long gone are let go; their windows cannot come back.
+        QSet<quint32> live;
+        for (const ClientWindow& window : snapshot->windows)
+            live.insert(window.number);
+        for (auto it = m_numbered.begin(); it != m_numbered.end();)
+            it = live.contains(it.key()) ? std::next(it) : m_numbered.erase(it);
+    }
     return snapshot;
 }
 
@@ -543,27 +829,49 @@ std::shared_ptr<const ClientSnapshot> Session::snapshot()
         return nullptr;
     if (auto young = youngSnapshot())
         return young;
-    std::shared_ptr<const ClientSnapshot> fresh = takeSnapshot();
+    std::lock_guard build(m_buildMutex);
+    if (auto young = youngSnapshot())
+        return young; // another thread brought it up to date while we waited
+    std::shared_ptr<const ClientSnapshot> fresh = updateSnapshot();
     std::lock_guard lock(m_cacheMutex);
     m_snapshot = fresh;
+    m_snapshotAt = monotonicSeconds();
     return fresh;
 }
 
 std::shared_ptr<const ClientSnapshot> Session::youngSnapshot()
 {
     std::lock_guard lock(m_cacheMutex);
-    if (m_snapshot && monotonicSeconds() - m_snapshot->takenAt < m_snapshotLifetime)
+    if (m_snapshot && monotonicSeconds() - m_snapshotAt < m_snapshotLifetime)
         return m_snapshot;
     return nullptr;
 }
 
-std::optional<ClientWindow> Session::window(xcb_window_t window)
+std::shared_ptr<const ClientSnapshot> Session::lastSnapshot()
 {
-    if (const auto young = youngSnapshot()) {
-        if (const ClientWindow* found = young->find(window))
-            return *found;
+    std::lock_guard lock(m_cacheMutex);
+    return m_snapshot;
+}
+
+std::optional<ClientWindow> Session::window(quint32 number, bool fresh)
+{
+    if (!fresh) {
+        if (const auto young = youngSnapshot()) {
+            if (const ClientWindow* found = young->find(number))
+                return *found;
+            return std::nullopt;
+        }
     }
-    return fetchWindow(window);
+    const auto last = lastSnapshot();
+    const ClientWindow* known = last ? last->find(number) : nullptr;
+    if (!known)
+        return std::nullopt;
+    // The id may have passed to another window since: the window must still carry the number.
+    auto current = fetchWindow(known->id);
+    if (!current || current->mark != number)
+        return std::nullopt;
+    current->number = number;
+    return current;
 }
 
 bool Session::windowManagerSupports(xcb_atom_t atom)
@@ -585,7 +893,16 @@ bool Session::windowManagerSupports(xcb_atom_t atom)
 void Session::invalidateSnapshot()
 {
     std::lock_guard lock(m_cacheMutex);
-    m_snapshot.reset();
+    m_snapshotAt = -1e300;
+}
+
+void Session::forgetWindows()
+{
+    std::lock_guard build(m_buildMutex);
+    m_rootDirty = true;
+    for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
+        m_dirty.insert(it.key());
+    invalidateSnapshot();
 }
 
 std::shared_ptr<const DesktopEntryIndex> Session::desktopEntries()

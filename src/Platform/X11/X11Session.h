@@ -1,8 +1,9 @@
 #pragma once
 
 // One connection to the X server shared by the window server, accessibility and workspace
-// objects, with what they all need: atoms, extension support, the short-lived snapshot of the
-// managed client windows and the desktop entries. Every member is safe to call from any thread.
+// objects, with what they all need: atoms, extension support, the snapshot of the managed client
+// windows (kept current from X events on a second connection of its own) and the desktop
+// entries. Every member is safe to call from any thread.
 
 #include "Platform/X11/DesktopEntries.h"
 #include "Platform/X11/PropertyDecoding.h"
@@ -10,7 +11,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QRect>
+#include <QSet>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -25,10 +29,20 @@
 #include <optional>
 #include <vector>
 
+namespace tamso {
+class DefaultsStore;
+}
+
 namespace tamso::x11 {
+
+class WindowSerials;
 
 struct ClientWindow {
     xcb_window_t id = XCB_NONE;
+    quint32 number = 0; // Tamso's number of the window: never given to another window
+    std::optional<quint32> mark; // the number the window carries, as read (any client may write it)
+    bool managed = false; // has WM_STATE: a client window the window manager manages
+    std::optional<qint32> claimedPid; // before it is checked to be a process leader other than us
     std::optional<qint32> pid;
     std::optional<WindowClassHint> windowClass;
     std::optional<QString> gtkApplicationId;
@@ -56,10 +70,14 @@ struct ClientSnapshot {
     std::optional<quint32> currentDesktop;
     xcb_window_t activeWindow = XCB_NONE;
     std::vector<ClientWindow> windows; // frontmost first
-    double takenAt = 0;
 
-    const ClientWindow* find(xcb_window_t id) const;
+    const ClientWindow* find(quint32 number) const;
     std::vector<const ClientWindow*> windowsOf(qint32 pid) const;
+
+    // Look-ups by number and process, made once per snapshot.
+    void index();
+    QHash<quint32, qsizetype> byNumber;
+    QHash<qint32, QList<qsizetype>> byProcess;
 
     // Each process's identity as worked out from these windows, on first use: one discovery
     // asks for it once per window and per list.
@@ -77,7 +95,8 @@ inline constexpr quint32 pagerSource = 2;
 
 class Session {
 public:
-    Session(const QByteArray& displayName, double snapshotLifetime, QStringList dataDirectories);
+    Session(const QByteArray& displayName, double snapshotLifetime, QStringList dataDirectories,
+            DefaultsStore* settings = nullptr);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -92,6 +111,7 @@ public:
 
     bool hasComposite() const { return m_hasComposite; }
     bool hasRender() const { return m_hasRender; }
+    QSize screenSize() const { return m_screenSize; }
     xcb_render_pictformat_t pictureFormatFor(xcb_visualid_t visual) const;
     xcb_render_pictformat_t rgb24Format() const { return m_rgb24Format; }
     xcb_render_pictformat_t argb32Format() const { return m_argb32Format; }
@@ -100,19 +120,24 @@ public:
     std::optional<std::pair<int, int>> pixmapFormat(int depth) const;
     bool imageIsLsbFirst() const { return m_lsbFirst; }
 
-    // The client windows, reused while younger than the snapshot lifetime. Nothing without a
+    // The client windows, reused while younger than the snapshot lifetime; after that brought
+    // up to date with what changed since (one round trip when nothing did). Nothing without a
     // connection.
     std::shared_ptr<const ClientSnapshot> snapshot();
     // The snapshot only while it is still young; nothing otherwise (nothing is fetched).
     std::shared_ptr<const ClientSnapshot> youngSnapshot();
-    // The window from a young snapshot, else fetched on its own.
-    std::optional<ClientWindow> window(xcb_window_t window);
+    // The last snapshot however old; nothing before the first.
+    std::shared_ptr<const ClientSnapshot> lastSnapshot();
+    // The window of that number: from a young snapshot, or read afresh when asked or when the
+    // snapshot is old. Nothing when it is gone or no longer carries the number.
+    std::optional<ClientWindow> window(quint32 number, bool fresh = false);
     // Whether the window manager advertises the atom in _NET_SUPPORTED.
     bool windowManagerSupports(xcb_atom_t atom);
-    // One client window as it is now, bypassing the snapshot; nothing when it is gone.
-    std::optional<ClientWindow> fetchWindow(xcb_window_t window);
-    // Our own writes and measurements start from a fresh snapshot.
+    // Our own writes and measurements start from an up-to-date snapshot.
     void invalidateSnapshot();
+    // The next snapshot reads every window afresh, as the first one does.
+    void forgetWindows();
+    xcb_atom_t markAtom() const { return m_markAtom; }
 
     // Worked out once per snapshot and process.
     AppIdentity identityOf(const ClientSnapshot& snapshot, qint32 pid);
@@ -137,10 +162,14 @@ public:
 
 private:
     struct WindowCookies;
-    WindowCookies requestWindow(xcb_window_t window);
-    std::optional<ClientWindow> collectWindow(WindowCookies& cookies, bool fromTree);
-    std::vector<ClientWindow> fetchWindows(const std::vector<xcb_window_t>& windows, bool fromTree);
-    std::shared_ptr<ClientSnapshot> takeSnapshot();
+    WindowCookies requestWindow(xcb_connection_t* c, xcb_window_t window, bool withClientIds);
+    std::optional<ClientWindow> collectWindow(xcb_connection_t* c, WindowCookies& cookies, bool fromTree);
+    std::optional<ClientWindow> fetchWindow(xcb_window_t window);
+    std::shared_ptr<const ClientSnapshot> updateSnapshot();
+    void readRoot();
+    void takeEvents();
+    void settleNumbers(const std::vector<xcb_window_t>& changed);
+    bool isOtherClientsWindow(xcb_window_t window) const;
     void discardEvents();
     void initialise();
 
@@ -157,6 +186,8 @@ private:
     xcb_atom_t m_compoundTextAtom = XCB_NONE;
     xcb_atom_t m_timeAtom = XCB_NONE;
     xcb_atom_t m_changeStateAtom = XCB_NONE;
+    xcb_atom_t m_markAtom = XCB_NONE;
+    xcb_atom_t m_wmStateAtom = XCB_NONE;
     bool m_hasComposite = false;
     bool m_hasRender = false;
     bool m_hasRes = false;
@@ -171,8 +202,29 @@ private:
     const double m_snapshotLifetime;
     const QStringList m_dataDirectories;
 
+    std::unique_ptr<WindowSerials> m_serials;
+
+    // The event-fed picture of the client windows, on a connection of its own: its events are
+    // ours alone, and reads on it come after the event selections they depend on.
+    std::mutex m_buildMutex; // one update at a time; guards everything down to m_cacheMutex
+    xcb_connection_t* m_events = nullptr;
+    bool m_eventsHaveRes = false;
+    bool m_watchingRoot = false;
+    bool m_rootDirty = true;
+    bool m_fromTree = false;
+    quint32 m_resourceMask = 0;
+    QSize m_screenSize;
+    xcb_window_t m_windowManagerCheck = XCB_NONE;
+    std::shared_ptr<ClientSnapshot> m_rootState; // root properties, windows left empty
+    std::vector<xcb_window_t> m_listed; // frontmost first, unique, bounded
+    QHash<xcb_window_t, ClientWindow> m_known; // listed windows as last read
+    QSet<xcb_window_t> m_dirty; // known windows to read again
+    QHash<xcb_window_t, int> m_ownMarkWrites; // mark changes of our own still to come as events
+    QHash<quint32, xcb_window_t> m_numbered; // every number given or accepted this session
+
     std::mutex m_cacheMutex;
     std::shared_ptr<const ClientSnapshot> m_snapshot;
+    double m_snapshotAt = -1e300;
     std::shared_ptr<const DesktopEntryIndex> m_entries;
     double m_entriesTakenAt = 0;
 
@@ -189,5 +241,12 @@ double monotonicSeconds();
 bool processExists(qint32 pid);
 // The process's command name from /proc; nothing when it cannot be read.
 std::optional<QString> processCommandName(qint32 pid);
+// Whether the identifier names a whole process (its thread group's leader), not one of its
+// other threads; a signal to a thread identifier reaches that thread's whole process.
+bool isProcessLeader(qint32 pid);
+// A process a window may be credited to: a process leader other than init.
+bool isCreditableProcess(qint32 pid);
+// One that is not ourselves either: the only kind Tamso may ask to quit.
+bool isOtherProcess(qint32 pid);
 
 } // namespace tamso::x11

@@ -14,7 +14,10 @@ namespace tamso::x11 {
 
 namespace {
 
-constexpr int maxRedirectedWindows = 4096;
+// Off-screen copies are the X server's memory: a window larger than this on either side, or
+// than the pixel budget, or than twice the screen, gets no preview rather than a huge copy.
+constexpr int maxCaptureSide = 8192;
+constexpr qint64 maxCapturePixels = qint64(4096) * 4096;
 
 bool isOnScreen(const ClientWindow& window, const ClientSnapshot& snapshot)
 {
@@ -45,18 +48,21 @@ std::optional<QVariantList> X11WindowServer::windowList(WindowListOption option)
     const auto snapshot = m_session.snapshot();
     if (!snapshot)
         return QVariantList{}; // no display: nothing to list, which is not a failure to list
-    QVariantList list;
-    list.reserve(qsizetype(snapshot->windows.size()));
+    {
+        std::lock_guard lock(m_listMutex);
+        if (m_listedFor.lock() == snapshot)
+            return option == WindowListOption::onScreenOnly ? m_onScreen : m_allWindows;
+    }
+    QVariantList all, onScreen;
+    all.reserve(qsizetype(snapshot->windows.size()));
     for (const ClientWindow& window : snapshot->windows) {
         if (window.type == WindowType::desktop)
-            continue;
-        if (option == WindowListOption::onScreenOnly && !isOnScreen(window, *snapshot))
             continue;
         const AppIdentity identity = window.pid
             ? m_session.identityOf(*snapshot, *window.pid)
             : m_session.identityFor(window.gtkApplicationId, window.kdeDesktopFile, window.windowClass);
         QVariantMap entry;
-        entry.insert(WindowListKey::number, quint32(window.id));
+        entry.insert(WindowListKey::number, window.number);
         if (window.pid)
             entry.insert(WindowListKey::ownerPID, *window.pid);
         if (identity.name)
@@ -67,49 +73,87 @@ std::optional<QVariantList> X11WindowServer::windowList(WindowListOption option)
         entry.insert(WindowListKey::layer, layerFor(window.type));
         if (window.opacity)
             entry.insert(WindowListKey::alpha, *window.opacity);
-        list.append(entry);
+        if (isOnScreen(window, *snapshot))
+            onScreen.append(entry);
+        all.append(std::move(entry));
     }
-    return list;
+    std::lock_guard lock(m_listMutex);
+    m_listedFor = snapshot;
+    m_allWindows = all;
+    m_onScreen = onScreen;
+    return option == WindowListOption::onScreenOnly ? onScreen : all;
+}
+
+void X11WindowServer::undoRedirection(quint32 number)
+{
+    const auto it = m_redirected.constFind(number);
+    if (it == m_redirected.constEnd())
+        return;
+    // Unchecked: a window that is gone has lost its redirection with it, and the error is dropped.
+    xcb_composite_unredirect_window(m_session.connection(), it.value(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    m_redirected.remove(number);
+}
+
+void X11WindowServer::forgetRedirections(const ClientSnapshot& snapshot)
+{
+    for (auto it = m_redirected.begin(); it != m_redirected.end();) {
+        const ClientWindow* listed = snapshot.find(it.key());
+        if (listed && listed->id == it.value()) {
+            ++it;
+            continue;
+        }
+        xcb_composite_unredirect_window(m_session.connection(), it.value(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        it = m_redirected.erase(it);
+    }
 }
 
 std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int maxLongerSide)
 {
     if (!m_session.isConnected() || !m_session.hasComposite() || windowNumber == XCB_NONE)
         return std::nullopt;
+    auto snapshot = m_session.lastSnapshot();
+    if (!snapshot)
+        snapshot = m_session.snapshot();
+    const ClientWindow* listed = snapshot ? snapshot->find(windowNumber) : nullptr;
+    if (!listed)
+        return std::nullopt;
     xcb_connection_t* c = m_session.connection();
-    const xcb_window_t window = windowNumber;
-
-    // Composite keeps an off-screen copy of a redirected window, so covered parts are still
-    // there to read. Automatic redirection leaves what the screen shows unchanged.
-    std::optional<xcb_void_cookie_t> redirect;
+    const xcb_window_t window = listed->id;
     {
         std::lock_guard lock(m_redirectMutex);
-        if (!m_redirected.contains(windowNumber))
-            redirect = xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        if (m_prunedFor.lock() != snapshot) {
+            forgetRedirections(*snapshot);
+            m_prunedFor = snapshot;
+        }
     }
+
     const auto attributesCookie = xcb_get_window_attributes(c, window);
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto stateCookie = xcb_get_property(c, 0, window, m_session.ewmh()._NET_WM_STATE, XCB_ATOM_ATOM, 0, 64);
+    const auto markCookie = xcb_get_property(c, 0, window, m_session.markAtom(), XCB_ATOM_CARDINAL, 0, 1);
     m_session.noteRoundTrip();
     auto attributes = takeReply(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
     auto geometry = takeReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     const PropertyReply state = takeProperty(c, stateCookie);
-    if (redirect) {
-        // Already answered: the replies above came after it.
-        auto error = takeReply(xcb_request_check(c, *redirect));
-        if (error && error->error_code != XCB_ACCESS)
-            return std::nullopt;
-        std::lock_guard lock(m_redirectMutex);
-        if (m_redirected.size() >= maxRedirectedWindows)
-            m_redirected.clear(); // forget windows long gone; a repeated request is harmless
-        m_redirected.insert(windowNumber);
-    }
+    const auto mark = words(takeProperty(c, markCookie), XCB_ATOM_CARDINAL);
+    if (mark.empty() || mark.front() != windowNumber)
+        return std::nullopt; // the id now names another window
     if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE
         || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
         return std::nullopt;
     for (quint32 atom : words(state, XCB_ATOM_ATOM)) {
         if (atom == m_session.ewmh()._NET_WM_STATE_HIDDEN)
             return std::nullopt; // minimised windows that stay mapped show stale content
+    }
+    const QSize screen = m_session.screenSize();
+    const int maxWidth = std::min(maxCaptureSide, 2 * std::max(screen.width(), 1));
+    const int maxHeight = std::min(maxCaptureSide, 2 * std::max(screen.height(), 1));
+    if (geometry->width == 0 || geometry->height == 0 || geometry->width > maxWidth || geometry->height > maxHeight
+        || qint64(geometry->width) * geometry->height > maxCapturePixels) {
+        std::lock_guard lock(m_redirectMutex);
+        undoRedirection(windowNumber); // grown past the bounds since it was last previewed
+        xcb_flush(c);
+        return std::nullopt;
     }
 
     const int width = geometry->width;
@@ -145,6 +189,18 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
     }
     const int imageWidth = scaleOnServer ? targetWidth : width;
     const int imageHeight = scaleOnServer ? targetHeight : height;
+
+    // Composite keeps an off-screen copy of a redirected window, so covered parts are still
+    // there to read. Automatic redirection leaves what the screen shows unchanged. Only a window
+    // of a sane size is redirected, and only once it is previewed.
+    std::optional<xcb_void_cookie_t> redirect;
+    {
+        std::lock_guard lock(m_redirectMutex);
+        if (!m_redirected.contains(windowNumber)) {
+            redirect = xcb_composite_redirect_window_checked(c, window, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+            m_redirected.insert(windowNumber, window);
+        }
+    }
 
     const xcb_pixmap_t windowPixmap = xcb_generate_id(c);
     const auto nameCookie = xcb_composite_name_window_pixmap_checked(c, window, windowPixmap);
@@ -189,6 +245,15 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
     m_session.noteRoundTrip();
     auto image = takeReply(xcb_get_image_reply(c, imageCookie, nullptr));
     auto nameError = takeReply(xcb_request_check(c, nameCookie));
+    if (redirect) {
+        // Already answered: the replies above came after it. Refused access means another client
+        // (a compositing window manager) redirects the window already, which serves as well.
+        auto error = takeReply(xcb_request_check(c, *redirect));
+        if (error && error->error_code != XCB_ACCESS) {
+            std::lock_guard lock(m_redirectMutex);
+            m_redirected.remove(windowNumber);
+        }
+    }
     if (!image || nameError)
         return std::nullopt; // unmapped or gone since the first look
     const int length = xcb_get_image_data_length(image.get());

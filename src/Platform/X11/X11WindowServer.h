@@ -2,13 +2,15 @@
 
 #include "Platform/WindowServer.h"
 
-#include <QSet>
+#include <QHash>
 
+#include <memory>
 #include <mutex>
 
 namespace tamso::x11 {
 
 class Session;
+struct ClientSnapshot;
 
 // The managed client windows as a window list, and single-window capture through Composite
 // (scaled on the server with Render where it is present).
@@ -22,9 +24,19 @@ public:
     bool requestScreenCaptureAccess() override;
 
 private:
+    // Lets go of the redirection of windows that are no longer listed, or of one window.
+    void forgetRedirections(const ClientSnapshot& snapshot);
+    void undoRedirection(quint32 number);
+
     Session& m_session;
     std::mutex m_redirectMutex;
-    QSet<quint32> m_redirected; // windows we asked Composite to keep an off-screen copy of
+    // Windows we asked Composite to keep an off-screen copy of, by number, with their ids.
+    QHash<quint32, quint32> m_redirected;
+    std::weak_ptr<const ClientSnapshot> m_prunedFor; // the snapshot the set was last pruned against
+    // The lists of the last snapshot, reused while it is unchanged.
+    std::mutex m_listMutex;
+    std::weak_ptr<const ClientSnapshot> m_listedFor;
+    QVariantList m_allWindows, m_onScreen;
 };
 
 } // namespace tamso::x11

@@ -159,8 +159,15 @@ bool X11Workspace::activate(qint32 processIdentifier)
 
 bool X11Workspace::terminate(qint32 processIdentifier)
 {
-    // Never ourselves, never init, and never a negative number (which would name a process group).
-    if (processIdentifier <= 1 || processIdentifier == currentProcessIdentifier())
+    // Never ourselves (nor a thread of ours, which the signal would reach as our whole process),
+    // never init, never a thread or a negative number (a process group), and only a process
+    // that owns a client window right now: an application is running only while it has windows,
+    // and a number reused since the last poll has none.
+    if (!isOtherProcess(processIdentifier))
+        return false;
+    m_session.invalidateSnapshot();
+    const auto snapshot = m_session.snapshot();
+    if (!snapshot || snapshot->windowsOf(processIdentifier).empty())
         return false;
     return ::kill(processIdentifier, SIGTERM) == 0;
 }

@@ -44,6 +44,7 @@ protected:
         const QList<quint32> stacking = server->clientList();
         ASSERT_LT(stacking.indexOf(covered.window), stacking.indexOf(cover.window)) << "the cover must be on top";
         platform = makePlatform();
+        platform->windowServer().windowList(WindowListOption::allWindows); // numbers the windows
     }
 
     XServer::Client covered;
@@ -59,7 +60,7 @@ TEST_F(X11Capture, ACoveredWindowGivesItsOwnContentAtItsOwnSize)
     // A window that was just redirected may still be repainting the part that was covered.
     EXPECT_TRUE(waitUntil(
         [&] {
-            image = platform->windowServer().captureWindow(covered.window, 4096);
+            image = platform->windowServer().captureWindow(numberOf(covered.window), 4096);
             return image && shareOf(*image, qRgb(255, 0, 0)) > 0.98;
         },
         3000));
@@ -73,10 +74,10 @@ TEST_F(X11Capture, ScalingHappensOnTheServerDownToTheLongerSide)
     const auto size = server->sizeOf(covered.window);
     ASSERT_TRUE(size);
     ASSERT_GT(size->first, 200);
-    ASSERT_TRUE(platform->windowServer().captureWindow(covered.window, 4096)); // redirect once
+    ASSERT_TRUE(platform->windowServer().captureWindow(numberOf(covered.window), 4096)); // redirect once
 
     const quint64 before = platform->counters().imageBytes;
-    const auto image = platform->windowServer().captureWindow(covered.window, 200);
+    const auto image = platform->windowServer().captureWindow(numberOf(covered.window), 200);
     ASSERT_TRUE(image);
     EXPECT_EQ(std::max(image->width(), image->height()), 200);
     const double aspect = double(size->first) / size->second;
@@ -91,24 +92,34 @@ TEST_F(X11Capture, CapturesLeaveNoServerResourcesBehind)
     const QList<quint32> before = server->clients();
     auto own = makePlatform();
     // The first capture redirects the window, which stays redirected for the captures after it.
-    ASSERT_TRUE(own->windowServer().captureWindow(covered.window, 4096));
+    ASSERT_TRUE(own->windowServer().captureWindow(numberOf(covered.window), 4096));
     QList<quint32> added;
     for (quint32 client : server->clients()) {
         if (!before.contains(client))
             added << client;
     }
-    ASSERT_EQ(added.size(), 1) << "the platform's connection should be the one new client";
-    const auto held = server->resourceCount(added.front());
+    ASSERT_EQ(added.size(), 2) << "the platform's connections (requests, events) should be the new clients";
+    const auto heldBy = [&]() -> std::optional<quint64> {
+        quint64 total = 0;
+        for (quint32 client : added) {
+            const auto count = server->resourceCount(client);
+            if (!count)
+                return std::nullopt;
+            total += *count;
+        }
+        return total;
+    };
+    const auto held = heldBy();
     ASSERT_TRUE(held);
 
     // Unscaled, scaled on the server, unbounded, and refused before anything was made.
     for (int side : {4096, 200, 0}) {
-        EXPECT_TRUE(own->windowServer().captureWindow(covered.window, side)) << side;
+        EXPECT_TRUE(own->windowServer().captureWindow(numberOf(covered.window), side)) << side;
         EXPECT_EQ(own->windowServer().captureWindow(0x7ffffff0u, side), std::nullopt) << side;
     }
     // The frees may still be on their way to the server when the capture returns.
     std::optional<quint64> now;
-    EXPECT_TRUE(waitUntil([&] { return (now = server->resourceCount(added.front())) == held; }, 3000))
+    EXPECT_TRUE(waitUntil([&] { return (now = heldBy()) == held; }, 3000))
         << "held " << *held << " resources before, " << now.value_or(0) << " after";
 }
 
@@ -117,13 +128,13 @@ TEST_F(X11Capture, UnmappedMinimisedAndUnknownWindowsGiveNothing)
     ASSERT_TRUE(
         server->run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(covered.window)}));
     ASSERT_TRUE(waitUntil([&] { return !server->isViewable(covered.window); }));
-    EXPECT_EQ(platform->windowServer().captureWindow(covered.window, 720), std::nullopt);
+    EXPECT_EQ(platform->windowServer().captureWindow(numberOf(covered.window), 720), std::nullopt);
 
     ASSERT_TRUE(
         server->run(QStringLiteral("xdotool"),
                     {QStringLiteral("set_desktop_for_window"), QString::number(cover.window), QStringLiteral("2")}));
     ASSERT_TRUE(waitUntil([&] { return !server->isViewable(cover.window); }));
-    EXPECT_EQ(platform->windowServer().captureWindow(cover.window, 720), std::nullopt);
+    EXPECT_EQ(platform->windowServer().captureWindow(numberOf(cover.window), 720), std::nullopt);
 
     EXPECT_EQ(platform->windowServer().captureWindow(0, 720), std::nullopt);
     EXPECT_EQ(platform->windowServer().captureWindow(0x7ffffff0u, 720), std::nullopt);

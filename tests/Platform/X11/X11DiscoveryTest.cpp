@@ -104,22 +104,22 @@ TEST_F(X11Discovery, MinimisedWindowsAndWindowsOnOtherDesktopsAreNotOnScreen)
     const auto minimisedWindows = accessibility.windows(minimised.pid);
     ASSERT_TRUE(minimisedWindows);
     ASSERT_EQ(minimisedWindows->size(), 1);
-    EXPECT_EQ(minimisedWindows->front().handle, minimised.window);
+    EXPECT_EQ(minimisedWindows->front().handle, numberOf(minimised.window));
     EXPECT_EQ(accessibility.isMinimized(minimisedWindows->front()), true);
     EXPECT_EQ(accessibility.title(minimisedWindows->front()), QStringLiteral("Minimised"));
-    EXPECT_EQ(accessibility.isMinimized({shown.pid, shown.window}), false);
-    EXPECT_EQ(accessibility.isMinimized({elsewhere.pid, elsewhere.window}), false);
-    EXPECT_EQ(accessibility.document({shown.pid, shown.window}), std::nullopt);
+    EXPECT_EQ(accessibility.isMinimized({shown.pid, numberOf(shown.window)}), false);
+    EXPECT_EQ(accessibility.isMinimized({elsewhere.pid, numberOf(elsewhere.window)}), false);
+    EXPECT_EQ(accessibility.document({shown.pid, numberOf(shown.window)}), std::nullopt);
 
     // Accessibility frames are the window list's frames.
     const auto entry = entryFor(all, shown.window);
     const auto bounds = entry->value(WindowListKey::bounds).toMap();
-    EXPECT_EQ(accessibility.position({shown.pid, shown.window}),
+    EXPECT_EQ(accessibility.position({shown.pid, numberOf(shown.window)}),
               QPointF(bounds.value(BoundsKey::x).toDouble(), bounds.value(BoundsKey::y).toDouble()));
-    EXPECT_EQ(accessibility.size({shown.pid, shown.window}),
+    EXPECT_EQ(accessibility.size({shown.pid, numberOf(shown.window)}),
               QSizeF(bounds.value(BoundsKey::width).toDouble(), bounds.value(BoundsKey::height).toDouble()));
     // An element whose window belongs to another process answers nothing.
-    EXPECT_EQ(accessibility.title({shown.pid, minimised.window}), std::nullopt);
+    EXPECT_EQ(accessibility.title({shown.pid, numberOf(minimised.window)}), std::nullopt);
 }
 
 // How a window's kind shows in its layer and in its application's activation policy.
@@ -292,7 +292,8 @@ TEST_F(X11Discovery, VanishedWindowsAnswerNothing)
 {
     const quint32 window = server->createWindow(100, 100, 300, 200, 0x00ff00);
     auto platform = makePlatform();
-    const AccessibilityElement element{getpid(), window};
+    platform->windowServer().windowList(WindowListOption::allWindows);
+    const AccessibilityElement element{getpid(), numberOf(window)};
     EXPECT_TRUE(waitUntil([&] {
         return platform->accessibility().title(element) == std::nullopt
             && platform->accessibility().position(element).has_value();
@@ -303,7 +304,7 @@ TEST_F(X11Discovery, VanishedWindowsAnswerNothing)
     EXPECT_FALSE(platform->accessibility().setMain(element, true));
     EXPECT_FALSE(platform->accessibility().setFocused(element, true));
     EXPECT_FALSE(platform->accessibility().raise(element));
-    EXPECT_EQ(platform->windowServer().captureWindow(window, 720), std::nullopt);
+    EXPECT_EQ(platform->windowServer().captureWindow(numberOf(window), 720), std::nullopt);
     EXPECT_FALSE(entryFor(platform->windowServer().windowList(WindowListOption::allWindows), window));
 }
 
@@ -338,7 +339,11 @@ TEST_F(X11Discovery, RoundTripsOfOneDiscoveryDoNotGrowWithTheNumberOfWindows)
     const auto [manyTrips, manyWindows] = discover();
     EXPECT_GE(manyWindows, fewWindows + 4);
     EXPECT_EQ(manyTrips, fewTrips);
-    EXPECT_LE(manyTrips, 2u);
+    EXPECT_LE(manyTrips, 2u); // the root's lists, then the windows that are new
+    // Nothing changed: one round trip tells so, and nothing is read again.
+    const auto [unchangedTrips, unchangedWindows] = discover();
+    EXPECT_EQ(unchangedWindows, manyWindows);
+    EXPECT_EQ(unchangedTrips, 1u);
 }
 
 TEST_F(X11Discovery, ReadsFromSeveralThreadsAtOnceAgree)
@@ -358,8 +363,9 @@ TEST_F(X11Discovery, ReadsFromSeveralThreadsAtOnceAgree)
                     const auto application = platform->workspace().runningApplication(client.pid);
                     const bool ok = entry && entry->value(WindowListKey::name).toString() == QLatin1String(title)
                         && application && application->activationPolicy == ActivationPolicy::regular
-                        && platform->accessibility().title({client.pid, client.window}) == QLatin1String(title)
-                        && platform->windowServer().captureWindow(client.window, 64).has_value();
+                        && platform->accessibility().title({client.pid, numberOf(client.window)})
+                            == QLatin1String(title)
+                        && platform->windowServer().captureWindow(numberOf(client.window), 64).has_value();
                     if (!ok)
                         ++failures;
                 }

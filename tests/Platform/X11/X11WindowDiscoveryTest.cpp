@@ -15,8 +15,9 @@ namespace {
 
 std::optional<WindowItem> itemFor(const QList<WindowItem>& items, quint32 window)
 {
-    const auto it =
-        std::find_if(items.begin(), items.end(), [window](const WindowItem& item) { return item.id == window; });
+    const auto it = std::find_if(items.begin(), items.end(), [number = numberOf(window)](const WindowItem& item) {
+        return number && item.id == number;
+    });
     if (it == items.end())
         return std::nullopt;
     return *it;

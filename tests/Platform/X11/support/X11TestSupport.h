@@ -61,25 +61,45 @@ protected:
     QTemporaryDir emptyDataDirectory;
 };
 
-inline std::optional<QVariantMap> entryFor(const std::optional<QVariantList>& list, quint32 window)
+// The number Tamso gave the X window, as the window carries it; 0 before a platform listed it.
+inline quint32 numberOf(quint32 window)
 {
-    if (!list)
+    XServer* server = XServer::shared();
+    return server ? server->cardinal(window, "_TAMSO_WINDOW_SERIAL").value_or(0) : 0;
+}
+
+inline std::optional<QVariantMap> entryWithNumber(const std::optional<QVariantList>& list, quint32 number)
+{
+    if (!list || number == 0)
         return std::nullopt;
     for (const QVariant& value : *list) {
         const QVariantMap entry = value.toMap();
-        if (entry.value(WindowListKey::number).toUInt() == window)
+        if (entry.value(WindowListKey::number).toUInt() == number)
             return entry;
     }
     return std::nullopt;
 }
 
+// The entry of the X window in a list just taken (which numbered it).
+inline std::optional<QVariantMap> entryFor(const std::optional<QVariantList>& list, quint32 window)
+{
+    return entryWithNumber(list, numberOf(window));
+}
+
 inline int indexOf(const std::optional<QVariantList>& list, quint32 window)
 {
-    for (qsizetype i = 0; list && i < list->size(); ++i) {
-        if (list->at(i).toMap().value(WindowListKey::number).toUInt() == window)
+    const quint32 number = numberOf(window);
+    for (qsizetype i = 0; list && number && i < list->size(); ++i) {
+        if (list->at(i).toMap().value(WindowListKey::number).toUInt() == number)
             return int(i);
     }
     return -1;
+}
+
+// The accessibility element of a client's window, once a platform listed it.
+inline AccessibilityElement elementOf(const XServer::Client& client)
+{
+    return AccessibilityElement{qint32(client.pid), numberOf(client.window)};
 }
 
 } // namespace tamso::testing

@@ -347,14 +347,20 @@ QList<quint32> XServer::clientList()
     return windows;
 }
 
-std::optional<pid_t> XServer::windowPid(quint32 window)
+std::optional<quint32> XServer::cardinal(quint32 window, const char* name)
 {
     auto reply = owned(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1),
-        nullptr));
+        m_connection, xcb_get_property(m_connection, 0, window, atom(name), XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) != 4)
         return std::nullopt;
-    return pid_t(*static_cast<quint32*>(xcb_get_property_value(reply.get())));
+    return *static_cast<quint32*>(xcb_get_property_value(reply.get()));
+}
+
+std::optional<pid_t> XServer::windowPid(quint32 window)
+{
+    if (const auto pid = cardinal(window, "_NET_WM_PID"))
+        return pid_t(*pid);
+    return std::nullopt;
 }
 
 bool XServer::isViewable(quint32 window)

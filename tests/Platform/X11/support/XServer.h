@@ -52,6 +52,8 @@ public:
     quint32 activeWindow();
     QList<quint32> clientList(); // _NET_CLIENT_LIST_STACKING, bottom to top
     std::optional<pid_t> windowPid(quint32 window);
+    // A 32-bit CARDINAL property of one value.
+    std::optional<quint32> cardinal(quint32 window, const char* name);
     bool isViewable(quint32 window);
     // The window manager's frame around a client, in root coordinates.
     std::optional<std::array<int, 4>> frameOf(quint32 window);
