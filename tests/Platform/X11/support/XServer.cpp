@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -368,6 +369,32 @@ bool XServer::isViewable(quint32 window)
     auto reply =
         owned(xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
     return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::optional<quint64> XServer::serverResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_server));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toULongLong() * 1024;
+    }
+    return std::nullopt;
+}
+
+std::optional<quint32> XServer::topLevelOf(quint32 window)
+{
+    quint32 current = window;
+    for (int depth = 0; depth < 8; ++depth) {
+        auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == m_root)
+            return current;
+        current = tree->parent;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::array<int, 4>> XServer::frameOf(quint32 window)

@@ -34,6 +34,11 @@ public:
     static QString sharedError();
 
     QString display() const { return m_display; }
+    quint32 root() const { return m_root; }
+    pid_t serverPid() const { return m_server; }
+    pid_t windowManagerPid() const { return m_windowManager; }
+    // The X server's resident memory; nothing when /proc cannot tell.
+    std::optional<quint64> serverResidentBytes();
 
     struct Client {
         pid_t pid = 0;
@@ -55,6 +60,8 @@ public:
     // A 32-bit CARDINAL property of one value.
     std::optional<quint32> cardinal(quint32 window, const char* name);
     bool isViewable(quint32 window);
+    // The root's child that holds the window: the window manager's frame around a client.
+    std::optional<quint32> topLevelOf(quint32 window);
     // The window manager's frame around a client, in root coordinates.
     std::optional<std::array<int, 4>> frameOf(quint32 window);
     // The client window's own size, without the frame.
