@@ -400,15 +400,10 @@ std::optional<quint32> XServer::topLevelOf(quint32 window)
 std::optional<std::array<int, 4>> XServer::frameOf(quint32 window)
 {
     // The frame is the top-level ancestor of the client: openbox reparents into it.
-    quint32 current = window;
-    for (int depth = 0; depth < 8; ++depth) {
-        auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, current), nullptr));
-        if (!tree)
-            return std::nullopt;
-        if (tree->parent == m_root)
-            break;
-        current = tree->parent;
-    }
+    const auto frame = topLevelOf(window);
+    if (!frame)
+        return std::nullopt;
+    const quint32 current = *frame;
     auto geometry = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, current), nullptr));
     if (!geometry)
         return std::nullopt;
