@@ -122,6 +122,13 @@ TEST_F(X11Workspace, IconIsTheWindowIconNearestThirtyTwoElseTheEntryIcon)
     EXPECT_EQ(icon->pixel(5, 5), qRgb(0, 255, 0));
 
     EXPECT_EQ(makePlatform()->workspace().icon(client.pid), std::nullopt); // no entry, no icon
+
+    // The largest icon the reader accepts, alone: read whole, not cut short and thrown away.
+    server->setProperty(client.window, "_NET_WM_ICON", "CARDINAL", iconWords(1024, 0xffff00ffu));
+    icon = platform->workspace().icon(client.pid);
+    ASSERT_TRUE(icon);
+    EXPECT_NE(icon->pixel(5, 5), qRgb(0, 255, 0)) << "the entry's icon stood in for a readable window icon";
+    EXPECT_EQ(icon->pixel(5, 5), 0xffff00ffu);
 }
 
 TEST(X11WithoutDisplay, NothingIsListedGrantedOrCaptured)
