@@ -4,7 +4,6 @@
 
 #include <QThread>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -53,12 +52,13 @@ struct WindowSerials::State {
         }
         from = std::max(from, storedHighest());
         const quint64 until = std::min<quint64>(from + blockSize, lastSerial);
-        const bool recorded = until > from && settings->setValue(settingsKey, double(until));
+        // Held in memory even when the disk refused it (the store writes it again later), so
+        // until then this session's serials still never repeat.
+        if (until > from)
+            settings->setValue(settingsKey, double(until));
         std::lock_guard lock(mutex);
         toppingUp = false;
-        // Held in memory even when the disk refused it: the store writes it again later, and
-        // until then this session's serials still never repeat.
-        if (until > from && (recorded || settings->value(settingsKey))) {
+        if (until > from) {
             next = std::max(next, from + 1);
             reserved = until;
         }

@@ -5,11 +5,14 @@
 
 #include "Model/WindowDiscovery.h"
 #include "Platform/DefaultsStore.h"
+#include "Platform/X11/WindowSerials.h"
 
 #include <QProcess>
 
+#include <atomic>
 #include <future>
 #include <map>
+#include <set>
 #include <thread>
 
 #include <sys/syscall.h>
@@ -270,4 +273,40 @@ TEST_F(X11Identity, TwoMaximisedLookAlikeWindowsOfOneApplicationAreBothListedAnd
     }
     for (quint32 window : windows)
         server->destroyWindow(window);
+}
+
+TEST(X11WindowSerials, SerialsTakenOnAnyThreadNeverRepeatAndARestartStartsAboveThem)
+{
+    MapSettings settings;
+    std::set<quint32> taken;
+    {
+        x11::WindowSerials serials(&settings);
+        // Far more than one reserved block, taken on a background thread while this thread (the
+        // settings' own) runs its event loop and tops the reservation up.
+        std::atomic<bool> done = false;
+        std::thread taker([&] {
+            int misses = 0;
+            // A miss waits for the top-up, as a window waits for the next poll to be listed.
+            while (taken.size() < 5000 && misses < 10000) {
+                if (const auto serial = serials.take()) {
+                    EXPECT_TRUE(taken.insert(*serial).second) << *serial;
+                } else {
+                    ++misses;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            done = true;
+        });
+        waitUntil([&] { return done.load(); }, 20000);
+        taker.join();
+        ASSERT_EQ(taken.size(), 5000u);
+        const double* recorded = std::get_if<double>(&settings.values[serialKey]);
+        ASSERT_NE(recorded, nullptr);
+        EXPECT_GE(*recorded, double(*taken.rbegin())) << "a serial was handed out before it was recorded";
+        EXPECT_EQ(serials.highest(), *taken.rbegin());
+    }
+    x11::WindowSerials restarted(&settings);
+    const auto first = restarted.take();
+    ASSERT_TRUE(first);
+    EXPECT_GT(*first, *taken.rbegin());
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -65,7 +66,16 @@ protected:
 inline quint32 numberOf(quint32 window)
 {
     XServer* server = XServer::shared();
-    return server ? server->cardinal(window, "_TAMSO_WINDOW_SERIAL").value_or(0) : 0;
+    // The platform writes the mark on a connection of its own: on a loaded machine the server
+    // may not have carried the write out yet when the test's connection asks.
+    for (int attempt = 0; server && attempt < 100; ++attempt) {
+        if (const auto mark = server->cardinal(window, "_TAMSO_WINDOW_SERIAL"))
+            return *mark;
+        if (!server->sizeOf(window))
+            return 0; // gone
+        usleep(10000);
+    }
+    return 0;
 }
 
 inline std::optional<QVariantMap> entryWithNumber(const std::optional<QVariantList>& list, quint32 number)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -114,7 +115,8 @@ bool XServer::launch()
     m_server = spawn(QStringLiteral("Xvfb"),
                      {QStringLiteral("-displayfd"), QString::number(fds[1]), QStringLiteral("-screen"),
                       QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                      QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-maxclients"),
+                      QStringLiteral("2048")}); // room for the benchmarks' hundreds of clients
     close(fds[1]);
     QByteArray number;
     pollfd p{fds[0], POLLIN, 0};
@@ -220,6 +222,32 @@ std::optional<XServer::Client> XServer::startXterm(const QString& title, const Q
     arguments << extraArguments;
     arguments << QStringLiteral("-e") << QStringLiteral("sleep") << QStringLiteral("600");
     return startClient(QStringLiteral("xterm"), arguments);
+}
+
+int XServer::startXterms(int count, const QString& titlePrefix)
+{
+    // All started at once, then awaited together: hundreds of clients in seconds, not minutes.
+    QSet<pid_t> started;
+    for (int i = 0; i < count; ++i) {
+        const pid_t pid = spawn(QStringLiteral("xterm"),
+                                {QStringLiteral("-T"), titlePrefix + QString::number(i), QStringLiteral("+sb"),
+                                 QStringLiteral("-geometry"), QStringLiteral("60x12+40+40"), QStringLiteral("-e"),
+                                 QStringLiteral("sleep"), QStringLiteral("3600")});
+        if (pid)
+            started.insert(pid);
+    }
+    int managed = 0;
+    waitUntil(
+        [&] {
+            managed = 0;
+            for (quint32 window : clientList()) {
+                if (const auto pid = windowPid(window); pid && started.contains(*pid))
+                    ++managed;
+            }
+            return managed >= int(started.size());
+        },
+        120000);
+    return managed;
 }
 
 bool XServer::run(const QString& program, const QStringList& arguments)

@@ -47,6 +47,8 @@ public:
     // Starts a client and waits until the window manager manages its window.
     std::optional<Client> startXterm(const QString& title, const QStringList& extraArguments = {});
     std::optional<Client> startClient(const QString& program, const QStringList& arguments);
+    // Starts that many xterms at once and waits until they are managed; how many are.
+    int startXterms(int count, const QString& titlePrefix);
     // Runs a helper program (xdotool, xprop) on the display and waits for it to finish.
     bool run(const QString& program, const QStringList& arguments);
     // Whether a process we started has ended (and is reaped).
