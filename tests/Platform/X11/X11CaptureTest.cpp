@@ -41,8 +41,16 @@ protected:
             return;
         covered = xterm(QStringLiteral("Covered"), solid("#ff0000", "80x30+100+100"));
         cover = xterm(QStringLiteral("Cover"), solid("#0000ff", "100x40+60+60"));
-        const QList<quint32> stacking = server->clientList();
-        ASSERT_LT(stacking.indexOf(covered.window), stacking.indexOf(cover.window)) << "the cover must be on top";
+        // A new window usually lands on top, but not always: when the window manager focused the
+        // covered window late (after the last test's windows went), its focus stealing prevention
+        // keeps the cover below. The cover is then raised as a user would.
+        const auto coverOnTop = [&] {
+            const QList<quint32> stacking = server->clientList();
+            return stacking.indexOf(covered.window) < stacking.indexOf(cover.window);
+        };
+        if (!coverOnTop())
+            server->run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(cover.window)});
+        ASSERT_TRUE(waitUntil(coverOnTop)) << "the cover must be on top";
         platform = makePlatform();
         platform->windowServer().windowList(WindowListOption::allWindows); // numbers the windows
     }
