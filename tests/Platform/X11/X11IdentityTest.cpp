@@ -6,6 +6,7 @@
 #include "Model/WindowDiscovery.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/X11/WindowSerials.h"
+#include "Platform/X11/X11Session.h"
 
 #include <QProcess>
 
@@ -174,6 +175,18 @@ TEST(X11Processes, OnlyProcessLeadersOtherThanInitAreCreditedWithWindows)
     Workspace& workspace = platform.workspace();
     // A thread of ours: a signal to it would end our whole process.
     EXPECT_FALSE(workspace.terminate(threadId));
+    // What a window's claimed or reported owner must be to be credited with it at all.
+    const struct {
+        const char* name;
+        qint32 pid;
+        bool credited;
+    } owners[] = {
+        {"our thread", threadId, false}, {"init", 1, false},
+        {"nothing", 0, false},           {"a process group", -getpid(), false},
+        {"ourselves", getpid(), true},   {"no such process", 0x3ffffff0, false},
+    };
+    for (const auto& owner : owners)
+        EXPECT_EQ(x11::isCreditableProcess(owner.pid), owner.credited) << owner.name;
     release.set_value();
     helper.join();
     EXPECT_FALSE(workspace.terminate(getpid()));
