@@ -11,16 +11,33 @@ namespace tamso::x11 {
 
 namespace {
 
-// The element's window, when it still exists and still belongs to the element's process.
-std::optional<ClientWindow> windowOf(Session& session, const AccessibilityElement& element, bool fresh)
-{
-    if (element.handle == 0 || element.handle > std::numeric_limits<quint32>::max() || element.processIdentifier <= 0)
-        return std::nullopt;
-    auto window = session.window(quint32(element.handle), fresh);
-    if (!window || window->pid != element.processIdentifier)
-        return std::nullopt;
-    return window;
-}
+// The element's window, when it still exists and still belongs to the element's process: in
+// the young snapshot (not copied, as discovery reads four attributes of every window), or read
+// afresh for writes and when the snapshot is old.
+class WindowOf {
+public:
+    WindowOf(Session& session, const AccessibilityElement& element, bool fresh)
+    {
+        if (element.handle == 0 || element.handle > std::numeric_limits<quint32>::max()
+            || element.processIdentifier <= 0)
+            return;
+        const auto number = quint32(element.handle);
+        if (!fresh && (m_snapshot = session.youngSnapshot())) {
+            m_window = m_snapshot->find(number);
+        } else if ((m_fetched = session.window(number, true))) {
+            m_window = &*m_fetched;
+        }
+        if (m_window && m_window->pid != element.processIdentifier)
+            m_window = nullptr;
+    }
+    explicit operator bool() const { return m_window != nullptr; }
+    const ClientWindow* operator->() const { return m_window; }
+
+private:
+    std::shared_ptr<const ClientSnapshot> m_snapshot;
+    std::optional<ClientWindow> m_fetched;
+    const ClientWindow* m_window = nullptr;
+};
 
 } // namespace
 
@@ -58,28 +75,28 @@ std::optional<AccessibilityElement> X11Accessibility::windowElement(qint32 proce
 
 std::optional<QPointF> X11Accessibility::position(const AccessibilityElement& element)
 {
-    if (const auto window = windowOf(m_session, element, false))
+    if (const WindowOf window{m_session, element, false})
         return QPointF(window->frame.topLeft());
     return std::nullopt;
 }
 
 std::optional<QSizeF> X11Accessibility::size(const AccessibilityElement& element)
 {
-    if (const auto window = windowOf(m_session, element, false))
+    if (const WindowOf window{m_session, element, false})
         return QSizeF(window->frame.size());
     return std::nullopt;
 }
 
 std::optional<bool> X11Accessibility::isMinimized(const AccessibilityElement& element)
 {
-    if (const auto window = windowOf(m_session, element, false))
+    if (const WindowOf window{m_session, element, false})
         return window->hidden;
     return std::nullopt;
 }
 
 std::optional<QString> X11Accessibility::title(const AccessibilityElement& element)
 {
-    if (const auto window = windowOf(m_session, element, false))
+    if (const WindowOf window{m_session, element, false})
         return window->title;
     return std::nullopt;
 }
@@ -91,7 +108,7 @@ std::optional<QString> X11Accessibility::document(const AccessibilityElement&)
 
 bool X11Accessibility::setMinimized(const AccessibilityElement& element, bool minimized)
 {
-    const auto window = windowOf(m_session, element, true);
+    const WindowOf window{m_session, element, true};
     if (!window)
         return false;
     m_session.invalidateSnapshot();
@@ -115,7 +132,7 @@ bool X11Accessibility::setMain(const AccessibilityElement& element, bool main)
 {
     if (!main)
         return false; // a window cannot be made "not main" on X11
-    const auto window = windowOf(m_session, element, true);
+    const WindowOf window{m_session, element, true};
     if (!window)
         return false;
     const auto young = m_session.youngSnapshot();
@@ -129,12 +146,12 @@ bool X11Accessibility::setFocused(const AccessibilityElement& element, bool focu
     // only cost another timestamp and message. What is left to say is whether it still exists.
     if (!focused)
         return false; // the focus cannot be taken away without giving it to another window
-    return windowOf(m_session, element, false).has_value();
+    return bool(WindowOf(m_session, element, false));
 }
 
 bool X11Accessibility::raise(const AccessibilityElement& element)
 {
-    const auto window = windowOf(m_session, element, true);
+    const WindowOf window{m_session, element, true};
     if (!window)
         return false;
     const bool restack = m_session.windowManagerSupports(m_session.ewmh()._NET_RESTACK_WINDOW);

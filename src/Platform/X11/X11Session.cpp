@@ -660,19 +660,24 @@ void Session::takeEvents()
     }
 }
 
-void Session::settleNumbers(const std::vector<xcb_window_t>& changed)
+bool Session::settleNumbers(const std::vector<xcb_window_t>& changed)
 {
     // A window keeps the number it carries when we gave or accepted that number for this very
     // window, or, first seen, when the number is one Tamso may have given and no other window
-    // holds it. Anything else (no mark, a copied or invented one) gets a fresh serial.
+    // holds or carries it (of two strangers with one mark neither can be told the true one).
+    // Anything else (no mark, a copied or invented one) gets a fresh serial.
     QHash<quint32, xcb_window_t> holders;
+    QHash<quint32, int> carried;
     for (auto it = m_known.cbegin(); it != m_known.cend(); ++it) {
         if (it->number != 0)
             holders.insert(it->number, it.key());
+        if (it->mark)
+            ++carried[*it->mark];
     }
     std::vector<xcb_window_t> order = changed;
     std::sort(order.begin(), order.end());
     const quint32 highest = m_serials->highest();
+    bool wrote = false;
     for (xcb_window_t id : order) {
         auto it = m_known.find(id);
         if (it == m_known.end())
@@ -684,7 +689,8 @@ void Session::settleNumbers(const std::vector<xcb_window_t>& changed)
         const bool heldElsewhere = holder != holders.constEnd() && holder.value() != id;
         if (mark && *mark != 0 && given != m_numbered.constEnd() && given.value() == id && !heldElsewhere) {
             window.number = *mark;
-        } else if (mark && *mark != 0 && *mark <= highest && given == m_numbered.constEnd() && !heldElsewhere) {
+        } else if (mark && *mark != 0 && *mark <= highest && given == m_numbered.constEnd() && !heldElsewhere
+                   && carried.value(*mark) == 1) {
             window.number = *mark;
             m_numbered.insert(*mark, id);
         } else {
@@ -699,9 +705,11 @@ void Session::settleNumbers(const std::vector<xcb_window_t>& changed)
             const quint32 value = *serial;
             xcb_change_property(m_events, XCB_PROP_MODE_REPLACE, id, m_markAtom, XCB_ATOM_CARDINAL, 32, 1, &value);
             ++m_ownMarkWrites[id];
+            wrote = true;
         }
         holders.insert(window.number, id);
     }
+    return wrote;
 }
 
 std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
@@ -782,8 +790,13 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         }
         m_known.insert(k.window, std::move(*window));
     }
-    settleNumbers(renumber);
-    xcb_flush(c);
+    if (settleNumbers(renumber)) {
+        // The marks are on the server before any number is handed out: reads on the other
+        // connection (capture, raise) and other clients then see them.
+        const auto cookie = xcb_get_input_focus(c);
+        noteRoundTrip();
+        std::free(xcb_get_input_focus_reply(c, cookie, nullptr));
+    }
 
     auto snapshot = std::make_shared<ClientSnapshot>();
     if (m_rootState) {
@@ -952,6 +965,20 @@ AppIdentity Session::identityFor(const std::optional<QString>& gtkApplicationId,
     if (!identity.name && !className.isEmpty())
         identity.name = className;
     return identity;
+}
+
+bool Session::processAlive(const ClientSnapshot& snapshot, qint32 pid)
+{
+    {
+        std::lock_guard lock(snapshot.identityMutex);
+        const auto known = snapshot.alive.constFind(pid);
+        if (known != snapshot.alive.constEnd())
+            return known.value();
+    }
+    const bool exists = processExists(pid);
+    std::lock_guard lock(snapshot.identityMutex);
+    snapshot.alive.insert(pid, exists);
+    return exists;
 }
 
 AppIdentity Session::identityOf(const ClientSnapshot& snapshot, qint32 pid)

@@ -83,6 +83,7 @@ struct ClientSnapshot {
     // asks for it once per window and per list.
     mutable std::mutex identityMutex;
     mutable QHash<qint32, AppIdentity> identities;
+    mutable QHash<qint32, bool> alive;
 };
 
 struct VisualInfo {
@@ -141,6 +142,7 @@ public:
 
     // Worked out once per snapshot and process.
     AppIdentity identityOf(const ClientSnapshot& snapshot, qint32 pid);
+    bool processAlive(const ClientSnapshot& snapshot, qint32 pid);
     AppIdentity identityFor(const std::optional<QString>& gtkApplicationId,
                             const std::optional<QString>& kdeDesktopFile,
                             const std::optional<WindowClassHint>& windowClass);
@@ -168,7 +170,7 @@ private:
     std::shared_ptr<const ClientSnapshot> updateSnapshot();
     void readRoot();
     void takeEvents();
-    void settleNumbers(const std::vector<xcb_window_t>& changed);
+    bool settleNumbers(const std::vector<xcb_window_t>& changed); // whether it wrote marks
     bool isOtherClientsWindow(xcb_window_t window) const;
     void discardEvents();
     void initialise();

@@ -89,14 +89,15 @@ LaunchTarget X11Workspace::launchTarget(LaunchableApplication application)
 
 std::optional<RunningApplication> X11Workspace::runningApplication(qint32 processIdentifier)
 {
-    if (!processExists(processIdentifier))
-        return std::nullopt;
     RunningApplication application;
     application.processIdentifier = processIdentifier;
     const auto snapshot = m_session.snapshot();
     if (!snapshot)
-        return application; // no display: a process without windows
+        return processExists(processIdentifier) ? std::optional(application) : std::nullopt; // no display
     const auto windows = snapshot->windowsOf(processIdentifier);
+    // Asked once per snapshot for a process with windows: discovery asks for every one each poll.
+    if (!(windows.empty() ? processExists(processIdentifier) : m_session.processAlive(*snapshot, processIdentifier)))
+        return std::nullopt;
     bool regular = false;
     for (const ClientWindow* window : windows) {
         if ((window->type == WindowType::normal || window->type == WindowType::dialog) && !window->skipTaskbar)

@@ -292,7 +292,10 @@ TEST_F(X11Discovery, VanishedWindowsAnswerNothing)
 {
     const quint32 window = server->createWindow(100, 100, 300, 200, 0x00ff00);
     auto platform = makePlatform();
-    platform->windowServer().windowList(WindowListOption::allWindows);
+    // Listed (and so numbered) once the window manager manages it.
+    ASSERT_TRUE(waitUntil([&] {
+        return entryFor(platform->windowServer().windowList(WindowListOption::allWindows), window).has_value();
+    }));
     const AccessibilityElement element{getpid(), numberOf(window)};
     EXPECT_TRUE(waitUntil([&] {
         return platform->accessibility().title(element) == std::nullopt
@@ -339,7 +342,8 @@ TEST_F(X11Discovery, RoundTripsOfOneDiscoveryDoNotGrowWithTheNumberOfWindows)
     const auto [manyTrips, manyWindows] = discover();
     EXPECT_GE(manyWindows, fewWindows + 4);
     EXPECT_EQ(manyTrips, fewTrips);
-    EXPECT_LE(manyTrips, 2u); // the root's lists, then the windows that are new
+    // The root's lists, the windows that are new, and one to see their marks written.
+    EXPECT_LE(manyTrips, 3u);
     // Nothing changed: one round trip tells so, and nothing is read again.
     const auto [unchangedTrips, unchangedWindows] = discover();
     EXPECT_EQ(unchangedWindows, manyWindows);

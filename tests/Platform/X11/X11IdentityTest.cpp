@@ -128,6 +128,16 @@ TEST_F(X11Identity, AWindowOpenAcrossARestartKeepsItsNumberAndForgedMarksGetFres
     EXPECT_NE(copyNumber, inventedNumber);
     EXPECT_EQ(titleOf(entryWithNumber(after, copyNumber)), QStringLiteral("Invented"));
     EXPECT_EQ(after->size(), list->size());
+
+    // Met first after a restart, two windows with one mark cannot tell which is the true one:
+    // neither may take the number (and a goal) the other may have had.
+    server->setProperty(invented.window, "_TAMSO_WINDOW_SERIAL", "CARDINAL", {number});
+    second.reset();
+    auto third = makePlatform(&settings);
+    const auto strangers = allWindows(*third);
+    EXPECT_FALSE(entryWithNumber(strangers, number));
+    EXPECT_NE(numberOf(kept.window), numberOf(invented.window));
+    EXPECT_EQ(strangers->size(), list->size());
 }
 
 TEST_F(X11Identity, UnreadableSettingsStillGiveNumbersAndAreReplaced)
@@ -205,7 +215,7 @@ TEST_F(X11Identity, TerminateRefusesAThreadOfOursAndAProcessWithoutWindows)
     });
     // Our own window, so our process owns a client window on the display as applications do.
     const quint32 own = server->createWindow(50, 50, 200, 150, 0x808080);
-    allWindows(*platform);
+    ASSERT_TRUE(waitUntil([&] { return entryFor(allWindows(*platform), own).has_value(); }));
     EXPECT_FALSE(workspace.terminate(thread.get_future().get()));
     release.set_value();
     helper.join();

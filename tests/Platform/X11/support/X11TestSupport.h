@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -66,16 +65,7 @@ protected:
 inline quint32 numberOf(quint32 window)
 {
     XServer* server = XServer::shared();
-    // The platform writes the mark on a connection of its own: on a loaded machine the server
-    // may not have carried the write out yet when the test's connection asks.
-    for (int attempt = 0; server && attempt < 100; ++attempt) {
-        if (const auto mark = server->cardinal(window, "_TAMSO_WINDOW_SERIAL"))
-            return *mark;
-        if (!server->sizeOf(window))
-            return 0; // gone
-        usleep(10000);
-    }
-    return 0;
+    return server ? server->cardinal(window, "_TAMSO_WINDOW_SERIAL").value_or(0) : 0;
 }
 
 inline std::optional<QVariantMap> entryWithNumber(const std::optional<QVariantList>& list, quint32 number)
