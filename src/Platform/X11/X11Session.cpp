@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tamso::x11 {
@@ -73,7 +74,10 @@ double monotonicSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool processExists(qint32 pid)
+namespace {
+
+// From /proc alone: also answers for a thread, and where process descriptors are missing.
+bool procStatExists(qint32 pid)
 {
     if (pid <= 0)
         return false;
@@ -100,7 +104,7 @@ bool processExists(qint32 pid)
     return state != 'Z' && state != 'X';
 }
 
-bool isProcessLeader(qint32 pid)
+bool procStatusLeader(qint32 pid)
 {
     if (pid <= 0)
         return false;
@@ -121,6 +125,39 @@ bool isProcessLeader(qint32 pid)
     char* end = nullptr;
     const long leader = std::strtol(tgid + 6, &end, 10);
     return end != tgid + 6 && leader == long(pid);
+}
+
+} // namespace
+
+ProcessState processState(qint32 pid)
+{
+    if (pid <= 0)
+        return {};
+    // A process descriptor exists only for a whole process (a thread's number gives ENOENT), and
+    // polls readable once the process has ended: two cheap calls where /proc costs a formatted
+    // page per question, asked for every listed process.
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (descriptor >= 0) {
+        pollfd ended{descriptor, POLLIN, 0};
+        const bool exited = ::poll(&ended, 1, 0) > 0;
+        ::close(descriptor);
+        return {!exited, true};
+    }
+    if (errno == ESRCH)
+        return {};
+    if (errno == ENOENT)
+        return {procStatExists(pid), false};
+    return {procStatExists(pid), procStatusLeader(pid)}; // no process descriptors here
+}
+
+bool processExists(qint32 pid)
+{
+    return processState(pid).alive;
+}
+
+bool isProcessLeader(qint32 pid)
+{
+    return processState(pid).leader;
 }
 
 bool isCreditableProcess(qint32 pid)
@@ -816,9 +853,13 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         ClientWindow window = *it;
         window.pid.reset();
         if (window.claimedPid) {
-            auto other = others.constFind(*window.claimedPid);
-            if (other == others.constEnd())
-                other = others.insert(*window.claimedPid, isCreditableProcess(*window.claimedPid));
+            const qint32 pid = *window.claimedPid;
+            auto other = others.constFind(pid);
+            if (other == others.constEnd()) {
+                const ProcessState state = processState(pid);
+                snapshot->alive.insert(pid, state.alive); // the answer discovery asks for next
+                other = others.insert(pid, pid > 1 && state.leader);
+            }
             if (*other)
                 window.pid = window.claimedPid;
         }

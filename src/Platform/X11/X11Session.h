@@ -239,6 +239,12 @@ private:
 // Seconds on a monotonic clock.
 double monotonicSeconds();
 
+// Whether the number names a living process (not a zombie), and one that leads its thread group.
+struct ProcessState {
+    bool alive = false;
+    bool leader = false;
+};
+ProcessState processState(qint32 pid);
 // Whether the process exists and is not a zombie.
 bool processExists(qint32 pid);
 // The process's command name from /proc; nothing when it cannot be read.

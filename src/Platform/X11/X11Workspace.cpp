@@ -11,9 +11,11 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tamso::x11 {
@@ -164,13 +166,26 @@ bool X11Workspace::terminate(qint32 processIdentifier)
     // never init, never a thread or a negative number (a process group), and only a process
     // that owns a client window right now: an application is running only while it has windows,
     // and a number reused since the last poll has none.
-    if (!isOtherProcess(processIdentifier))
+    if (processIdentifier == currentProcessIdentifier() || processIdentifier <= 1)
         return false;
-    m_session.invalidateSnapshot();
-    const auto snapshot = m_session.snapshot();
-    if (!snapshot || snapshot->windowsOf(processIdentifier).empty())
-        return false;
-    return ::kill(processIdentifier, SIGTERM) == 0;
+    // The signal goes through a descriptor of the process taken before the checks, so a number
+    // that passes to another process meanwhile is never signalled.
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid_t(processIdentifier), 0));
+    const bool described = descriptor >= 0;
+    if (!described && errno != ENOSYS)
+        return false; // gone, or a thread's number
+    bool sent = false;
+    if (described || isOtherProcess(processIdentifier)) {
+        m_session.invalidateSnapshot();
+        const auto snapshot = m_session.snapshot();
+        if (snapshot && !snapshot->windowsOf(processIdentifier).empty()) {
+            sent = described ? ::syscall(SYS_pidfd_send_signal, descriptor, SIGTERM, nullptr, 0) == 0
+                             : ::kill(processIdentifier, SIGTERM) == 0;
+        }
+    }
+    if (described)
+        ::close(descriptor);
+    return sent;
 }
 
 qint32 X11Workspace::currentProcessIdentifier()
