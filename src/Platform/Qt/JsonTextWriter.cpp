@@ -1,4 +1,4 @@
-#include "Model/JsonTextWriter.h"
+#include "Platform/Qt/JsonTextWriter.h"
 
 #include <QChar>
 
@@ -131,6 +131,34 @@ void JsonTextWriter::uuid(const QUuid& id)
     for (int i = 2; i < 8; ++i)
         node = node << 8 | id.data4[i];
     out = hexDigits(out, node, 12);
+    *out++ = '"';
+    m_cursor = out;
+}
+
+void JsonTextWriter::base64(QByteArrayView bytes)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    char* out = room(2 + 4 * (whole + (rest ? 1 : 0)));
+    *out++ = '"';
+    for (qsizetype i = 0; i < whole; ++i, in += 3) {
+        const quint32 triple = quint32(in[0]) << 16 | quint32(in[1]) << 8 | in[2];
+        out[0] = alphabet[triple >> 18];
+        out[1] = alphabet[(triple >> 12) & 0x3f];
+        out[2] = alphabet[(triple >> 6) & 0x3f];
+        out[3] = alphabet[triple & 0x3f];
+        out += 4;
+    }
+    if (rest) {
+        const quint32 triple = quint32(in[0]) << 16 | (rest == 2 ? quint32(in[1]) << 8 : 0);
+        out[0] = alphabet[triple >> 18];
+        out[1] = alphabet[(triple >> 12) & 0x3f];
+        out[2] = rest == 2 ? alphabet[(triple >> 6) & 0x3f] : '=';
+        out[3] = '=';
+        out += 4;
+    }
     *out++ = '"';
     m_cursor = out;
 }

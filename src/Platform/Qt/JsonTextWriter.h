@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 #include <QUuid>
 
@@ -22,6 +23,9 @@ public:
     void string(QStringView text);
     // A quoted upper-case 8-4-4-4-12 UUID.
     void uuid(const QUuid& id);
+    // The bytes as a quoted standard base64 string (with padding), as QByteArray::toBase64 writes
+    // them; the alphabet needs no escapes, so the text goes straight into the buffer.
+    void base64(QByteArrayView bytes);
     void integer(qint64 value);
     // Shortest text that reads back as the same double; null when not finite, as QJsonDocument writes.
     void number(double value);
