@@ -221,9 +221,10 @@ private:
     // and publishes it; false, publishing nothing, when the goal or the todo is not there.
     bool changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
                         const std::function<void(QList<TodoItem>& todos, qsizetype index)>& change);
-    // Appends the todo to the goal's list (which must exist), or without a goal to the
-    // unassigned todos, and publishes that list.
-    void appendTodo(TodoItem todo, std::optional<QUuid> goalID);
+    // Puts the todo into the goal's list, or without a goal into the unassigned todos, at the
+    // index (at most the end; none: the end), and publishes that list; false, publishing
+    // nothing, when the goal is not there.
+    bool insertTodo(TodoItem todo, std::optional<QUuid> goalID, std::optional<qsizetype> index = std::nullopt);
 
     Platform m_platform;
 
