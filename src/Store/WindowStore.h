@@ -98,6 +98,11 @@ public:
     void refreshPreviews(double now);
     void noteScrollActivity(double now);
     std::optional<QString> previewMessage(const WindowItem& window) const;
+    // Written by the board screen with its screen's device pixel ratio: previews are kept at the
+    // size the board draws them (about 300 points on the longer side) in device pixels. Applies
+    // from the next capture; ratios that are not finite or below 1 count as 1, above 4 as 4.
+    void setPreviewDevicePixelRatio(qreal ratio);
+    qreal previewDevicePixelRatio() const { return m_previewDevicePixelRatio; }
 
     // --- goals
     void createGoal(const QString& title);
@@ -255,6 +260,7 @@ private:
     TaskHandle m_toastTask;
     double m_previewRefreshSuspendedUntil = -std::numeric_limits<double>::infinity();
     qint64 m_previewCaptureCursor = 0;
+    qreal m_previewDevicePixelRatio = 1;
 };
 
 } // namespace tamso
