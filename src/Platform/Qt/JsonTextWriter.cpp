@@ -1,6 +1,7 @@
 #include "Platform/Qt/JsonTextWriter.h"
 
 #include <QChar>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
@@ -135,27 +136,60 @@ void JsonTextWriter::uuid(const QUuid& id)
     m_cursor = out;
 }
 
+namespace {
+
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two base64 characters of every 12-bit value: a group of three bytes takes two look-ups
+// instead of four.
+struct Base64Pairs {
+    char pairs[4096][2];
+    constexpr Base64Pairs() : pairs()
+    {
+        for (int value = 0; value < 4096; ++value) {
+            pairs[value][0] = base64Alphabet[value >> 6];
+            pairs[value][1] = base64Alphabet[value & 0x3f];
+        }
+    }
+};
+constexpr Base64Pairs base64Pairs;
+
+} // namespace
+
 void JsonTextWriter::base64(QByteArrayView bytes)
 {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype whole = bytes.size() / 3;
     const qsizetype rest = bytes.size() % 3;
     char* out = room(2 + 4 * (whole + (rest ? 1 : 0)));
     *out++ = '"';
-    for (qsizetype i = 0; i < whole; ++i, in += 3) {
-        const quint32 triple = quint32(in[0]) << 16 | quint32(in[1]) << 8 | in[2];
-        out[0] = alphabet[triple >> 18];
-        out[1] = alphabet[(triple >> 12) & 0x3f];
-        out[2] = alphabet[(triple >> 6) & 0x3f];
-        out[3] = alphabet[triple & 0x3f];
-        out += 4;
+    // Two groups at a time from one 8-byte load (of which 6 bytes are used), into one 8-byte
+    // store; the loads stop while 8 bytes are still there to read.
+    qsizetype group = 0;
+    for (; 3 * group + 8 <= bytes.size(); group += 2) {
+        quint64 word;
+        std::memcpy(&word, in + 3 * group, 8);
+        word = qFromBigEndian(word);
+        char chunk[8];
+        std::memcpy(chunk, base64Pairs.pairs[(word >> 52) & 0xfff], 2);
+        std::memcpy(chunk + 2, base64Pairs.pairs[(word >> 40) & 0xfff], 2);
+        std::memcpy(chunk + 4, base64Pairs.pairs[(word >> 28) & 0xfff], 2);
+        std::memcpy(chunk + 6, base64Pairs.pairs[(word >> 16) & 0xfff], 2);
+        std::memcpy(out + 4 * group, chunk, 8);
     }
+    for (; group < whole; ++group) {
+        const unsigned char* g = in + 3 * group;
+        const quint32 triple = quint32(g[0]) << 16 | quint32(g[1]) << 8 | g[2];
+        std::memcpy(out + 4 * group, base64Pairs.pairs[triple >> 12], 2);
+        std::memcpy(out + 4 * group + 2, base64Pairs.pairs[triple & 0xfff], 2);
+    }
+    out += 4 * whole;
+    in += 3 * whole;
     if (rest) {
         const quint32 triple = quint32(in[0]) << 16 | (rest == 2 ? quint32(in[1]) << 8 : 0);
-        out[0] = alphabet[triple >> 18];
-        out[1] = alphabet[(triple >> 12) & 0x3f];
-        out[2] = rest == 2 ? alphabet[(triple >> 6) & 0x3f] : '=';
+        out[0] = base64Alphabet[triple >> 18];
+        out[1] = base64Alphabet[(triple >> 12) & 0x3f];
+        out[2] = rest == 2 ? base64Alphabet[(triple >> 6) & 0x3f] : '=';
         out[3] = '=';
         out += 4;
     }
