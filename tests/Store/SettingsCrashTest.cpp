@@ -55,6 +55,9 @@ TEST(SettingsCrashTest, DISABLED_SavingChild)
     if (store.goals().isEmpty())
         store.createGoal(goalTitle);
     const QUuid goalID = store.goals().first().id;
+    // The kills test the saves below; the goal they all keep is on disk before the first one.
+    if (!defaults.flush())
+        FAIL() << "the settings file could not be written";
     std::printf("%s\n", childReady.constData());
     std::fflush(stdout);
 
