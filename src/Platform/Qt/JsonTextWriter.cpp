@@ -16,15 +16,6 @@ constexpr char upperHex[] = "0123456789ABCDEF";
 // QJsonDocument writes its \u escapes in lower case.
 constexpr char lowerHex[] = "0123456789abcdef";
 
-char* hexDigits(char* out, quint64 value, int digits)
-{
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = upperHex[value & 0xf];
-        value >>= 4;
-    }
-    return out + digits;
-}
-
 char* unicodeEscape(char* out, char16_t unit)
 {
     *out++ = '\\';
@@ -116,22 +107,46 @@ void JsonTextWriter::string(QStringView text)
     raw('"');
 }
 
+namespace {
+
+// The two upper-case hex digits of every byte: a UUID is written with 16 look-ups.
+struct HexPairs {
+    char pairs[256][2];
+    constexpr HexPairs() : pairs()
+    {
+        for (int value = 0; value < 256; ++value) {
+            pairs[value][0] = upperHex[value >> 4];
+            pairs[value][1] = upperHex[value & 0xf];
+        }
+    }
+};
+constexpr HexPairs hexPairs;
+
+char* hexBytes(char* out, quint64 value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        std::memcpy(out + 2 * i, hexPairs.pairs[value & 0xff], 2);
+        value >>= 8;
+    }
+    return out + 2 * bytes;
+}
+
+} // namespace
+
 void JsonTextWriter::uuid(const QUuid& id)
 {
     char* out = room(38);
     *out++ = '"';
-    out = hexDigits(out, id.data1, 8);
+    out = hexBytes(out, id.data1, 4);
     *out++ = '-';
-    out = hexDigits(out, id.data2, 4);
+    out = hexBytes(out, id.data2, 2);
     *out++ = '-';
-    out = hexDigits(out, id.data3, 4);
+    out = hexBytes(out, id.data3, 2);
     *out++ = '-';
-    out = hexDigits(out, quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    out = hexBytes(out, quint64(id.data4[0]) << 8 | id.data4[1], 2);
     *out++ = '-';
-    quint64 node = 0;
     for (int i = 2; i < 8; ++i)
-        node = node << 8 | id.data4[i];
-    out = hexDigits(out, node, 12);
+        out = hexBytes(out, id.data4[i], 1);
     *out++ = '"';
     m_cursor = out;
 }

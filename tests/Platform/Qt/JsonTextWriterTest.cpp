@@ -1,6 +1,7 @@
 #include "Platform/Qt/JsonTextWriter.h"
 
 #include <QList>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,19 @@ TEST(JsonTextWriterTest, Base64IsStandardBase64AtEveryLength)
         writer.base64(bytes);
         writer.raw(']');
         EXPECT_EQ(writer.take(), "[\"" + bytes.toBase64() + "\"]");
+    }
+}
+
+TEST(JsonTextWriterTest, UuidsAreQuotedUpperCaseText)
+{
+    QList<QUuid> ids = {QUuid(), QUuid::fromString(u"ffffffff-ffff-ffff-ffff-ffffffffffff"),
+                        QUuid::fromString(u"01234567-89ab-cdef-0f1e-2d3c4b5a6978")};
+    for (int n = 0; n < 20; ++n)
+        ids.append(QUuid::createUuid());
+    for (const QUuid& id : ids) {
+        JsonTextWriter writer(1);
+        writer.uuid(id);
+        EXPECT_EQ(QString::fromLatin1(writer.take()), '"' + id.toString(QUuid::WithoutBraces).toUpper() + '"');
     }
 }
 
