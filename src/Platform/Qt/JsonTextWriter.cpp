@@ -109,18 +109,22 @@ void JsonTextWriter::string(QStringView text)
 
 namespace {
 
-// The two upper-case hex digits of every byte: a UUID is written with 16 look-ups.
-struct HexPairs {
-    char pairs[256][2];
-    constexpr HexPairs() : pairs()
+// The two digits of every value of twice the bits of one digit, so that writing takes half the
+// look-ups.
+template <int digitBits, const char* digits>
+struct DigitPairs {
+    char pairs[1 << (2 * digitBits)][2];
+    constexpr DigitPairs() : pairs()
     {
-        for (int value = 0; value < 256; ++value) {
-            pairs[value][0] = upperHex[value >> 4];
-            pairs[value][1] = upperHex[value & 0xf];
+        for (int value = 0; value < (1 << (2 * digitBits)); ++value) {
+            pairs[value][0] = digits[value >> digitBits];
+            pairs[value][1] = digits[value & ((1 << digitBits) - 1)];
         }
     }
 };
-constexpr HexPairs hexPairs;
+
+// The upper-case hex digits of every byte: a UUID is written with 16 look-ups.
+constexpr DigitPairs<4, upperHex> hexPairs;
 
 char* hexBytes(char* out, quint64 value, int bytes)
 {
@@ -155,19 +159,8 @@ namespace {
 
 constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The two base64 characters of every 12-bit value: a group of three bytes takes two look-ups
-// instead of four.
-struct Base64Pairs {
-    char pairs[4096][2];
-    constexpr Base64Pairs() : pairs()
-    {
-        for (int value = 0; value < 4096; ++value) {
-            pairs[value][0] = base64Alphabet[value >> 6];
-            pairs[value][1] = base64Alphabet[value & 0x3f];
-        }
-    }
-};
-constexpr Base64Pairs base64Pairs;
+// The base64 characters of every 12-bit value: a group of three bytes takes two look-ups.
+constexpr DigitPairs<6, base64Alphabet> base64Pairs;
 
 } // namespace
 
