@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <memory>
@@ -322,13 +323,24 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
-// Resident memory that 100 previews of full-HD windows add, at the device pixel ratio given in
-// hundredths; the floor is the previews' own pixel bytes.
+// Heap memory in use: unlike the resident size, it falls when memory is freed, so a run after
+// other benchmarks measures the same as a run on its own.
+qint64 heapBytesInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Memory that 100 previews of full-HD windows add, at the device pixel ratio given in
+// hundredths: the heap they hold (all of it written, so resident) and the growth of the resident
+// size (meaningful when this benchmark runs first in its process); the floor is the previews'
+// own pixel bytes.
 void BM_previewMemory(benchmark::State& state)
 {
     constexpr quint32 previewCount = 100;
     const qreal ratio = qreal(state.range(0)) / 100;
     double grown = 0;
+    double held = 0;
     double pixels = 0;
     for (auto _ : state) {
         FakePlatform fake;
@@ -348,12 +360,14 @@ void BM_previewMemory(benchmark::State& state)
                           false);
         store.setPreviewDevicePixelRatio(ratio);
         store.refresh();
-        const qint64 before = residentBytes();
+        const qint64 residentBefore = residentBytes();
+        const qint64 heapBefore = heapBytesInUse();
         for (quint32 n = 0; n < previewCount; ++n) {
             store.refreshPreviews(fake.scheduler.now());
             fake.executor.runAll();
         }
-        grown = double(residentBytes() - before);
+        grown = double(residentBytes() - residentBefore);
+        held = double(heapBytesInUse() - heapBefore);
         pixels = 0;
         for (const QImage& preview : store.previews())
             pixels += double(preview.sizeInBytes());
@@ -362,6 +376,7 @@ void BM_previewMemory(benchmark::State& state)
     }
     constexpr double mebibyte = 1024.0 * 1024.0;
     state.counters["residentMiB"] = grown / mebibyte;
+    state.counters["heapMiB"] = held / mebibyte;
     state.counters["pixelMiB"] = pixels / mebibyte;
 }
 BENCHMARK(BM_previewMemory)->Arg(100)->Arg(200)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -27,9 +27,11 @@ char* unicodeEscape(char* out, char16_t unit)
 
 } // namespace
 
-JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
+JsonTextWriter::JsonTextWriter(qsizetype expectedSize) : JsonTextWriter(expectedSize, QByteArray()) {}
+
+JsonTextWriter::JsonTextWriter(qsizetype expectedSize, QByteArray&& reused) : m_buffer(std::move(reused))
 {
-    m_buffer.resize(std::max<qsizetype>(expectedSize, 64));
+    m_buffer.resize(std::max({expectedSize, m_buffer.capacity(), qsizetype(64)}));
     m_cursor = m_buffer.data();
     m_end = m_cursor + m_buffer.size();
 }

@@ -15,6 +15,9 @@ namespace tamso {
 class JsonTextWriter {
 public:
     explicit JsonTextWriter(qsizetype expectedSize);
+    // Writes into the storage of an earlier take(), which a writer that runs again and again
+    // hands back: a fresh buffer of this size costs a page fault every few kilobytes.
+    JsonTextWriter(qsizetype expectedSize, QByteArray&& reused);
 
     // Text that is already JSON, such as punctuation and quoted keys.
     void raw(std::string_view json);

@@ -83,7 +83,7 @@ std::optional<DefaultsValue> decodeEntry(const QJsonValue& entry)
 // the board's data is hundreds of kilobytes of base64, which a QJsonObject would copy and
 // escape character by character several times over.
 template <class Values>
-QByteArray encodeFile(const Values& values)
+QByteArray encodeFile(const Values& values, QByteArray&& reused)
 {
     qsizetype expected = 64;
     for (const auto& [key, value] : values) {
@@ -93,7 +93,7 @@ QByteArray encodeFile(const Values& values)
         else if (const auto* text = std::get_if<QString>(&value))
             expected += 2 * text->size();
     }
-    JsonTextWriter out(expected);
+    JsonTextWriter out(expected, std::move(reused));
     out.raw("{\n    \"format\": ");
     out.integer(fileFormatVersion);
     out.raw(",\n    \"values\": {");
@@ -349,14 +349,16 @@ private:
 
         // A temporary file in the same folder, fdatasync, rename. No fallback to writing in
         // place: a folder that takes no new file fails the write rather than risk a torn file.
-        const QByteArray bytes = encodeFile(values);
+        QByteArray bytes = encodeFile(values, std::move(m_encoded));
         QSaveFile out(m_path);
         out.setDirectWriteFallback(false);
         // The folder may have gone since the last write.
         if (!out.open(QIODevice::WriteOnly)
             && !(QDir().mkpath(QFileInfo(m_path).absolutePath()) && out.open(QIODevice::WriteOnly)))
             return false;
-        if (out.write(bytes) != bytes.size() || !out.commit())
+        const bool committed = out.write(bytes) == bytes.size() && out.commit();
+        m_encoded = std::move(bytes);
+        if (!committed)
             return false;
         m_copiedAside = false;
         // What we just wrote parses and holds only readable values.
@@ -371,6 +373,8 @@ private:
     // A parseable file with unreadable values was already copied aside; don't copy it on every
     // retry of a failing write.
     bool m_copiedAside = false;
+    // The last write's text, whose storage the next one reuses.
+    QByteArray m_encoded;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // the writer: values, a flush or the stop
