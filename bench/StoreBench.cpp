@@ -1,6 +1,9 @@
 // The store's everyday operations on a large board: 100 goals of 30 todos, 500 unassigned todos
 // and 200 windows of which half have previews. The ...ToFile variants save to a real settings
-// file in a temporary folder (TMPDIR decides where), everything else to the in-memory fake.
+// file in a temporary folder (TMPDIR decides where: put it on a real disk, since a tmpfs makes
+// every sync free), everything else to the in-memory fake. The background write is measured
+// beside a plain write, sync and rename of the same bytes, and the previews' memory beside
+// their pixel bytes.
 
 #include "Model/StoredForm.h"
 #include "Platform/Fake/FakePlatform.h"
@@ -10,8 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -160,6 +168,56 @@ void BM_toggleTodoToFile(benchmark::State& state)
 }
 BENCHMARK(BM_toggleTodoToFile)->Unit(benchmark::kMicrosecond);
 
+// What the background writer costs for one change: the values handed over, encoded, written,
+// synced and renamed into place, until flush() sees the file hold them. Beside it the floor: the
+// same bytes written, synced and renamed by hand.
+void BM_backgroundWrite(benchmark::State& state)
+{
+    FileBoard& file = FileBoard::shared();
+    QtDefaultsStore& defaults = file.defaults;
+    // Two versions of the goals, so that every write carries a change.
+    QList<Goal> goals = file.board.store->goals();
+    const QByteArray before = encodeGoals(goals);
+    goals[goalCount / 2].todos[todosPerGoal / 2].status = TodoStatus::completed;
+    const QByteArray after = encodeGoals(goals);
+    defaults.flush();
+    bool toggled = false;
+    for (auto _ : state) {
+        defaults.setValue(WindowStore::goalsKey, (toggled = !toggled) ? after : before);
+        if (!defaults.flush())
+            state.SkipWithError("the settings file could not be written");
+    }
+    defaults.setValue(WindowStore::goalsKey, before);
+    defaults.flush();
+    state.counters["fileBytes"] = double(file.fileSize());
+}
+BENCHMARK(BM_backgroundWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_plainWriteSyncRename(benchmark::State& state)
+{
+    FileBoard& file = FileBoard::shared();
+    file.defaults.flush();
+    QFile settings(file.defaults.filePath());
+    if (!settings.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no settings file");
+        return;
+    }
+    const QByteArray bytes = settings.readAll();
+    const QByteArray target = QFile::encodeName(file.folder.filePath(QStringLiteral("plain.json")));
+    const QByteArray temporary = target + ".new";
+    for (auto _ : state) {
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written =
+            fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::fdatasync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written || ::rename(temporary.constData(), target.constData()) != 0)
+            state.SkipWithError("the plain write failed");
+    }
+    state.counters["fileBytes"] = double(bytes.size());
+}
+BENCHMARK(BM_plainWriteSyncRename)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_moveTodoBefore(benchmark::State& state)
 {
     LargeBoard& board = LargeBoard::shared();
@@ -255,6 +313,73 @@ void BM_encodeBoard(benchmark::State& state)
     }
 }
 BENCHMARK(BM_encodeBoard)->Unit(benchmark::kMicrosecond);
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Heap memory in use: unlike the resident size, it falls when memory is freed, so a run after
+// other benchmarks measures the same as a run on its own.
+qint64 heapBytesInUse()
+{
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Memory that 100 previews of full-HD windows add, at the device pixel ratio given in
+// hundredths: the heap they hold (all of it written, so resident) and the growth of the resident
+// size (meaningful when this benchmark runs first in its process); the floor is the previews'
+// own pixel bytes.
+void BM_previewMemory(benchmark::State& state)
+{
+    constexpr quint32 previewCount = 100;
+    const qreal ratio = qreal(state.range(0)) / 100;
+    double grown = 0;
+    double held = 0;
+    double pixels = 0;
+    for (auto _ : state) {
+        FakePlatform fake;
+        // One capture shared by every window, so the fake's own images cost one window's worth.
+        QImage capture(1920, 1080, QImage::Format_ARGB32);
+        capture.fill(Qt::darkGray);
+        for (quint32 n = 1; n <= previewCount; ++n) {
+            fake.windowServer.addWindow(FakeWindowServer::entry(n, 1000, QStringLiteral("App"),
+                                                                QStringLiteral("Window %1").arg(n),
+                                                                QRectF(0, 0, 1920, 1080)),
+                                        true);
+            fake.windowServer.images.insert(n, capture);
+        }
+        fake.workspace.addApplication(1000, ActivationPolicy::regular, QStringLiteral("org.app"));
+        WindowStore store(Platform{fake.windowServer, fake.accessibility, fake.workspace, fake.defaults, fake.scheduler,
+                                   fake.executor, nullptr},
+                          false);
+        store.setPreviewDevicePixelRatio(ratio);
+        store.refresh();
+        const qint64 residentBefore = residentBytes();
+        const qint64 heapBefore = heapBytesInUse();
+        for (quint32 n = 0; n < previewCount; ++n) {
+            store.refreshPreviews(fake.scheduler.now());
+            fake.executor.runAll();
+        }
+        grown = double(residentBytes() - residentBefore);
+        held = double(heapBytesInUse() - heapBefore);
+        pixels = 0;
+        for (const QImage& preview : store.previews())
+            pixels += double(preview.sizeInBytes());
+        if (store.previews().size() != qsizetype(previewCount))
+            state.SkipWithError("not every window got a preview");
+    }
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    state.counters["residentMiB"] = grown / mebibyte;
+    state.counters["heapMiB"] = held / mebibyte;
+    state.counters["pixelMiB"] = pixels / mebibyte;
+}
+BENCHMARK(BM_previewMemory)->Arg(100)->Arg(200)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

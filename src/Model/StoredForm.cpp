@@ -1,6 +1,6 @@
 #include "Model/StoredForm.h"
 
-#include "Model/JsonTextWriter.h"
+#include "Platform/Qt/JsonTextWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -20,8 +20,9 @@ public:
     virtual ~DefaultsStore() = default;
 
     virtual std::optional<DefaultsValue> value(const QString& key) const = 0;
-    // Writes and persists at once; false when it could not be persisted (the value is still
-    // held in memory and written again with the next write).
+    // Writes at once (every later read sees the value) and persists it, at once or soon after;
+    // false when it could not be persisted (the value is still held in memory and written
+    // again with a later write).
     virtual bool setValue(const QString& key, const DefaultsValue& value) = 0;
     virtual bool remove(const QString& key) = 0;
 

@@ -98,6 +98,11 @@ public:
     void refreshPreviews(double now);
     void noteScrollActivity(double now);
     std::optional<QString> previewMessage(const WindowItem& window) const;
+    // Written by the board screen with its screen's device pixel ratio: previews are kept at the
+    // size the board draws them (about 300 points on the longer side) in device pixels. Applies
+    // from the next capture; ratios that are not finite or below 1 count as 1, above 4 as 4.
+    void setPreviewDevicePixelRatio(qreal ratio);
+    qreal previewDevicePixelRatio() const { return m_previewDevicePixelRatio; }
 
     // --- goals
     void createGoal(const QString& title);
@@ -221,9 +226,10 @@ private:
     // and publishes it; false, publishing nothing, when the goal or the todo is not there.
     bool changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
                         const std::function<void(QList<TodoItem>& todos, qsizetype index)>& change);
-    // Appends the todo to the goal's list (which must exist), or without a goal to the
-    // unassigned todos, and publishes that list.
-    void appendTodo(TodoItem todo, std::optional<QUuid> goalID);
+    // Puts the todo into the goal's list, or without a goal into the unassigned todos, at the
+    // index (at most the end; none: the end), and publishes that list; false, publishing
+    // nothing, when the goal is not there.
+    bool insertTodo(TodoItem todo, std::optional<QUuid> goalID, std::optional<qsizetype> index = std::nullopt);
 
     Platform m_platform;
 
@@ -254,6 +260,7 @@ private:
     TaskHandle m_toastTask;
     double m_previewRefreshSuspendedUntil = -std::numeric_limits<double>::infinity();
     qint64 m_previewCaptureCursor = 0;
+    qreal m_previewDevicePixelRatio = 1;
 };
 
 } // namespace tamso

@@ -9,11 +9,22 @@ namespace tamso {
 
 namespace {
 
-constexpr int previewLongerSide = 720;
+// The longest a board draws a preview, in points: a one-column board's card strip is about
+// 300 points wide, the window-selection sheet's 70. Kept larger, a preview costs memory the
+// board cannot show.
+constexpr double previewPointSide = 300;
+constexpr qreal largestDevicePixelRatio = 4;
 constexpr double scrollPauseSeconds = 0.2;
 
-// Scales a capture so that its longer side is at most 720 pixels; smaller captures stay as they are.
-std::optional<QImage> previewImage(const QImage& capture)
+// The longer side of a preview in pixels, at that device pixel ratio.
+int previewPixelSide(qreal devicePixelRatio)
+{
+    return int(std::ceil(previewPointSide * devicePixelRatio));
+}
+
+// Scales a capture so that its longer side is at most previewLongerSide pixels (keeping its
+// aspect ratio); smaller captures stay as they are.
+std::optional<QImage> previewImage(const QImage& capture, int previewLongerSide)
 {
     const int width = capture.width();
     const int height = capture.height();
@@ -60,15 +71,16 @@ void WindowStore::refreshPreviews(double now)
 
     QPointer<WindowStore> self(this);
     WindowServer* windowServer = &m_platform.windowServer;
+    const int previewLongerSide = previewPixelSide(m_previewDevicePixelRatio);
     m_platform.executor.run<PreviewCaptureBatch>(
-        [captureTask, windowServer, number] {
+        [captureTask, windowServer, number, previewLongerSide] {
             PreviewCaptureBatch batch;
             if (captureTask->isCancelled())
                 return batch;
             const auto capture = windowServer->captureWindow(number, previewLongerSide);
             if (!capture)
                 return batch;
-            if (auto image = previewImage(*capture))
+            if (auto image = previewImage(*capture, previewLongerSide))
                 batch.images.insert(number, std::move(*image));
             return batch;
         },
@@ -109,6 +121,12 @@ void WindowStore::noteScrollActivity(double now)
     // The fields stay set, so no capture starts until the cancelled merge has cleared them.
     cancelTask(m_previewCaptureTask);
     cancelTask(m_previewRefreshTask);
+}
+
+void WindowStore::setPreviewDevicePixelRatio(qreal ratio)
+{
+    // A screen that reports nonsense must not make previews huge or empty.
+    m_previewDevicePixelRatio = std::isfinite(ratio) ? std::clamp<qreal>(ratio, 1, largestDevicePixelRatio) : 1;
 }
 
 std::optional<QString> WindowStore::previewMessage(const WindowItem& window) const

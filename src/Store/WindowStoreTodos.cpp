@@ -57,24 +57,30 @@ void WindowStore::addTodo(const QString& title, std::optional<QUuid> goalID)
     todo.status = TodoStatus::todo;
     todo.order = order;
 
-    if (goalID && indexOfGoal(m_goals, *goalID) < 0)
+    if (!insertTodo(std::move(todo), goalID))
         return;
-    appendTodo(std::move(todo), goalID);
     sortGoalsIfNeeded();
     saveState();
 }
 
-void WindowStore::appendTodo(TodoItem todo, std::optional<QUuid> goalID)
+bool WindowStore::insertTodo(TodoItem todo, std::optional<QUuid> goalID, std::optional<qsizetype> index)
 {
+    auto insert = [&](QList<TodoItem>& todos) {
+        todos.insert(index ? std::clamp<qsizetype>(*index, 0, todos.size()) : todos.size(), std::move(todo));
+    };
     if (goalID) {
+        const qsizetype goalIndex = indexOfGoal(m_goals, *goalID);
+        if (goalIndex < 0)
+            return false;
         QList<Goal> goals = m_goals;
-        goals[indexOfGoal(goals, *goalID)].todos.append(std::move(todo));
+        insert(goals[goalIndex].todos);
         publishGoals(std::move(goals));
     } else {
         QList<TodoItem> unassigned = m_unassignedTodos;
-        unassigned.append(std::move(todo));
+        insert(unassigned);
         publishUnassignedTodos(std::move(unassigned));
     }
+    return true;
 }
 
 bool WindowStore::changeTodoList(const QUuid& todoID, std::optional<QUuid> goalID,
@@ -143,12 +149,18 @@ void WindowStore::moveTodo(const QUuid& todoID, std::optional<QUuid> fromGoalID,
 
     // Out of the source list before it goes into the target, so no identifier is ever held twice.
     TodoItem todo;
-    if (!changeTodoList(todoID, fromGoalID,
-                        [&](QList<TodoItem>& todos, qsizetype index) { todo = todos.takeAt(index); }))
+    qsizetype takenFrom = 0;
+    if (!changeTodoList(todoID, fromGoalID, [&](QList<TodoItem>& todos, qsizetype index) {
+            todo = todos.takeAt(index);
+            takenFrom = index;
+        }))
         return;
 
-    // Unchanged, order included, so it keeps its place in the All-todos column.
-    appendTodo(std::move(todo), toGoalID);
+    // Unchanged, order included, so it keeps its place in the All-todos column. A slot of the
+    // publish above may have deleted the target goal: then the todo goes back where it was
+    // (and is saved there, since that slot may have saved the board without it).
+    if (!insertTodo(todo, toGoalID))
+        insertTodo(std::move(todo), fromGoalID, takenFrom);
     sortGoalsIfNeeded();
     reconcileSelectionWithVisibleGoals();
     saveState();

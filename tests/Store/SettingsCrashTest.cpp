@@ -1,5 +1,6 @@
-// A process killed while it saves must leave a settings file that reads back as a whole state.
-// The test runs its own executable again as the saving child and kills it at random moments.
+// A process killed while it saves must leave a settings file that reads back as a whole state,
+// the one it had flushed last or a later one. The test runs its own executable again as the
+// saving child and kills it at random moments.
 
 #include "Model/StoredForm.h"
 #include "Platform/Fake/FakePlatform.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -26,6 +28,8 @@ namespace {
 
 const char* const childPathVariable = "TAMSO_SAVING_CHILD_SETTINGS";
 const QByteArray childReady = "saving child ready";
+// Printed with the round n after a flush: the file then holds "Todo n" or a later one.
+const QByteArray childFlushed = "flushed ";
 const QString goalTitle = QStringLiteral("Survives kills");
 
 // The child is a disabled test, so no ordinary run starts it; the parent starts it by name.
@@ -51,6 +55,9 @@ TEST(SettingsCrashTest, DISABLED_SavingChild)
     if (store.goals().isEmpty())
         store.createGoal(goalTitle);
     const QUuid goalID = store.goals().first().id;
+    // The kills test the saves below; the goal they all keep is on disk before the first one.
+    if (!defaults.flush())
+        FAIL() << "the settings file could not be written";
     std::printf("%s\n", childReady.constData());
     std::fflush(stdout);
 
@@ -64,6 +71,10 @@ TEST(SettingsCrashTest, DISABLED_SavingChild)
             store.deleteTodo(store.goals().first().todos.first().id, goalID);
         if (store.unassignedTodos().size() > 12)
             store.deleteTodo(store.unassignedTodos().first().id, std::nullopt);
+        if (n % 16 == 0 && defaults.flush()) {
+            std::printf("%s%d\n", childFlushed.constData(), n);
+            std::fflush(stdout);
+        }
     }
     FAIL() << "the saving child was not killed";
 }
@@ -96,6 +107,12 @@ TEST(SettingsCrashTest, KilledWhileSavingLeavesAWholeFile)
         child.kill(); // SIGKILL
         ASSERT_TRUE(child.waitForFinished(10000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child ended before it was killed";
+        output += child.readAllStandardOutput();
+        int lastFlushed = -1;
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.startsWith(childFlushed))
+                lastFlushed = line.mid(childFlushed.size()).toInt();
+        }
 
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -111,6 +128,12 @@ TEST(SettingsCrashTest, KilledWhileSavingLeavesAWholeFile)
         ASSERT_TRUE(decodedGoals.has_value());
         ASSERT_EQ(decodedGoals->size(), 1);
         EXPECT_EQ(decodedGoals->first().title, goalTitle);
+        int newestTodo = -1;
+        for (const TodoItem& todo : decodedGoals->first().todos) {
+            if (todo.title.startsWith(QStringLiteral("Todo ")))
+                newestTodo = std::max(newestTodo, todo.title.mid(5).toInt());
+        }
+        EXPECT_GE(newestTodo, lastFlushed) << "the file lost a state the child had flushed";
         const auto todos = reread.data(WindowStore::unassignedTodosKey);
         ASSERT_TRUE(todos.has_value());
         EXPECT_TRUE(decodeTodos(*todos).has_value());

@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 using namespace tamso;
 using namespace tamso::test;
 
@@ -40,7 +42,7 @@ TEST_F(StorePreviewsTest, CapturesOneWindowPerTickInTurn)
     for (int i = 0; i < 4; ++i)
         tickAndCapture();
     EXPECT_EQ(fake.windowServer.captureCalls, (QList<quint32>{1, 2, 3, 1}));
-    EXPECT_EQ(fake.windowServer.captureMaxSides, (QList<int>{720, 720, 720, 720}));
+    EXPECT_EQ(fake.windowServer.captureMaxSides, (QList<int>{300, 300, 300, 300}));
     EXPECT_EQ(s.previews().size(), 3);
 
     // The cursor stands at index 1; without window 2 that is window 3.
@@ -109,23 +111,49 @@ TEST_F(StorePreviewsTest, AnEmptyWindowListResetsTheCursorAndEmptiesPreviewsOnce
     EXPECT_EQ(fake.windowServer.captureCalls, (QList<quint32>{1, 1}));
 }
 
-TEST_F(StorePreviewsTest, PreviewsAreScaledToAtMost720OnTheLongerSide)
+// Previews are kept at the size the board draws them, about 300 points on the longer side, in
+// the screen's device pixels; the aspect ratio stays.
+TEST_F(StorePreviewsTest, PreviewsAreScaledToTheBoardsSizeInDevicePixels)
 {
-    const std::pair<QSize, QSize> cases[] = {
-        {{1440, 900}, {720, 450}}, {{600, 400}, {600, 400}}, {{720, 720}, {720, 720}},
-        {{1, 2000}, {1, 720}},     {{3000, 2}, {720, 1}},
+    struct Case {
+        qreal ratio;
+        QSize captured;
+        QSize expected;
+        int askedSide;
+    };
+    const Case cases[] = {
+        {1, {1440, 900}, {300, 188}, 300},
+        {1, {600, 400}, {300, 200}, 300},
+        {1, {300, 300}, {300, 300}, 300},
+        {1, {200, 100}, {200, 100}, 300}, // smaller captures are not enlarged
+        {1, {1, 2000}, {1, 300}, 300}, // the shorter side is at least 1
+        {1, {3000, 2}, {300, 1}, 300},
+        {2, {1440, 900}, {600, 375}, 600},
+        {2, {600, 400}, {600, 400}, 600},
+        {1.25, {1440, 900}, {375, 234}, 375},
+        // Ratios a screen should never report.
+        {0, {1440, 900}, {300, 188}, 300},
+        {-2, {1440, 900}, {300, 188}, 300},
+        {std::numeric_limits<qreal>::quiet_NaN(), {1440, 900}, {300, 188}, 300},
+        {std::numeric_limits<qreal>::infinity(), {1440, 900}, {300, 188}, 300},
+        {1000, {4000, 2000}, {1200, 600}, 1200},
     };
     auto& s = createWithWindows(1);
-    for (const auto& [captured, expected] : cases) {
-        fake.windowServer.images.insert(1, image(captured.width(), captured.height()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << ", " << c.captured.width() << "x"
+                                        << c.captured.height());
+        s.setPreviewDevicePixelRatio(c.ratio);
+        fake.windowServer.images.insert(1, image(c.captured.width(), c.captured.height()));
         tickAndCapture();
         ASSERT_TRUE(s.previews().contains(1));
-        EXPECT_EQ(s.previews().value(1).size(), expected) << captured.width() << "x" << captured.height();
+        EXPECT_EQ(s.previews().value(1).size(), c.expected);
+        EXPECT_EQ(fake.windowServer.captureMaxSides.last(), c.askedSide);
     }
     // A capture of nothing is no capture.
+    s.setPreviewDevicePixelRatio(1);
     fake.windowServer.images.insert(1, QImage());
     tickAndCapture();
-    EXPECT_EQ(s.previews().value(1).size(), QSize(720, 1));
+    EXPECT_EQ(s.previews().value(1).size(), QSize(1200, 600));
 }
 
 TEST_F(StorePreviewsTest, ScrollingPausesCapturesAndDiscardsTheOneUnderWay)

@@ -2,7 +2,11 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <utility>
 
 namespace tamso::test {
@@ -211,6 +215,50 @@ TEST_F(TodoOperationsTest, MovedTodoKeepsEveryFieldAndGoesToTheEndOfTheTarget)
     EXPECT_TRUE(store->unassignedTodos().isEmpty());
 }
 
+// The move publishes the source list first; a slot of that publish that deletes the target goal
+// must not cost the todo: it stays where it was, in memory and in what is stored.
+TEST_F(TodoOperationsTest, AMoveWhoseTargetIsDeletedMeanwhileLeavesTheTodoWhereItWas)
+{
+    struct Case {
+        const char* name;
+        TodoItem todo;
+        std::optional<QUuid> from;
+    };
+    const Case cases[] = {{"from a goal", b.g1, b.G}, {"from the unassigned todos", b.u1, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->createGoal(QStringLiteral("Target"));
+        std::optional<Goal> target;
+        for (const Goal& g : store->goals()) {
+            if (g.title == QLatin1String("Target"))
+                target = g;
+        }
+        ASSERT_TRUE(target);
+        const QList<TodoItem> sourceBefore = c.from ? goal(*c.from).todos : store->unassignedTodos();
+        ASSERT_TRUE(sourceBefore.contains(c.todo));
+
+        bool deleted = false;
+        auto deleteTarget = [&] {
+            if (std::exchange(deleted, true))
+                return;
+            store->deleteGoal(*target);
+        };
+        const QMetaObject::Connection connection = c.from
+            ? QObject::connect(store.get(), &WindowStore::goalsChanged, deleteTarget)
+            : QObject::connect(store.get(), &WindowStore::unassignedTodosChanged, deleteTarget);
+        store->moveTodo(c.todo.id, c.from, target->id);
+        QObject::disconnect(connection);
+        ASSERT_TRUE(deleted);
+
+        EXPECT_EQ(c.from ? goal(*c.from).todos : store->unassignedTodos(), sourceBefore);
+        const auto storedGoals = decodeGoals(*fake.defaults.data(WindowStore::goalsKey));
+        const auto storedUnassigned = decodeTodos(*fake.defaults.data(WindowStore::unassignedTodosKey));
+        ASSERT_TRUE(storedGoals && storedUnassigned);
+        EXPECT_EQ(*storedGoals, store->goals());
+        EXPECT_EQ(*storedUnassigned, store->unassignedTodos());
+    }
+}
+
 TEST_F(TodoOperationsTest, ReorderPutsTheTodoBeforeTheTargetAndRenumbersTheBoard)
 {
     const struct {
@@ -292,12 +340,24 @@ TEST_F(TodoOperationsTest, ToastStaysTwoSecondsAfterTheLastCopy)
     EXPECT_TRUE(fake.defaults.writes.isEmpty());
 }
 
+// The toast's clearing work runs after the store is gone. The store lives in memory the test
+// keeps and poisons after the destructor; work that reached the store through a plain pointer
+// would write to that memory (or crash on it).
 TEST_F(TodoOperationsTest, PendingToastOutlivingTheStoreDoesNothing)
 {
-    store->copyTodo(b.g1);
     store.reset();
-    fake.scheduler.advance(5); // runs the clearing work against a destroyed store
-    EXPECT_EQ(fake.scheduler.pendingDelayed(), 0);
+    alignas(WindowStore) std::array<std::byte, sizeof(WindowStore)> memory{};
+    auto* kept = new (memory.data()) WindowStore(fake.platform(), false);
+    kept->copyTodo(b.g1);
+    ASSERT_EQ(fake.scheduler.pendingDelayed(), 1);
+    kept->~WindowStore();
+    constexpr std::byte poison{0xa5};
+    memory.fill(poison);
+
+    fake.scheduler.advance(5);
+    EXPECT_EQ(fake.scheduler.pendingDelayed(), 0) << "the clearing work has run";
+    EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [&](std::byte b) { return b == poison; }))
+        << "the clearing work touched the destroyed store";
 }
 
 } // namespace

@@ -2,74 +2,64 @@
 
 #include "Platform/DefaultsStore.h"
 
-#include <QSettings>
-
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tamso {
 
-// The defaults store in a typed JSON settings file, written through QSettings.
+// The defaults store in a typed JSON settings file.
 //
 // The file holds {"format": 1, "values": {"<key>": {"type": "data"|"text"|"bool"|"number",
-// "value": ...}}}; data is base64. Every write replaces the whole file atomically (QSettings
-// writes through QSaveFile: temporary file, fdatasync, rename). The values live in memory as
-// well, so a write that fails keeps them and the next write stores them again.
+// "value": ...}}}; data is base64. The values live in memory: every read sees the last write at
+// once, and the file is written by a background writer, so no edit waits for the disk. The
+// writer has at most one write in flight and folds the changes made meanwhile into its next
+// write. Every write replaces the whole file atomically (a temporary file in the same folder,
+// fdatasync, rename), so a crash at any moment leaves the previous or a later state. A write
+// that fails keeps the values in memory and is tried again after a pause that doubles up to a
+// bound, and at once on flush().
 //
 // A file that cannot be read is never replaced silently: before the first write, a file that
 // does not parse (damaged, or a newer format) is moved aside, and a file holding values that
 // cannot be read (an unknown type, a malformed value) is copied aside, both to
-// "<file>.unreadable-<UTC time>". Main thread only.
+// "<file>.unreadable-<UTC time>". A write reads the file again only when it changed since this
+// store last read or wrote it, so a save costs one encoding and one replace, not a parse of the
+// whole board as well.
 //
-// A write reads the file again only when it changed since this store last read or wrote it, so
-// a save costs one encoding and one replace, not a parse of the whole board as well.
+// Create, use and destroy it on one thread (the main thread); the destructor flushes.
 class QtDefaultsStore final : public DefaultsStore {
 public:
-    // ~/.config/Tamso/Tamso.json (the user-scope QSettings location).
+    // ~/.config/Tamso/Tamso.json ($XDG_CONFIG_HOME when set).
     QtDefaultsStore();
     explicit QtDefaultsStore(const QString& filePath);
+    // Waits for the latest values to reach the file (one more try when writing fails).
+    ~QtDefaultsStore() override;
 
     std::optional<DefaultsValue> value(const QString& key) const override;
+    // The value is held at once and written in the background. False when the key is empty,
+    // or while the file cannot be written (the last write failed; the value is kept and
+    // written once a write succeeds).
     bool setValue(const QString& key, const DefaultsValue& value) override;
-    // Persists all the values with one replace of the file.
+    // All the values go into one write of the file.
     bool setValues(const DefaultsEntries& values) override;
     bool remove(const QString& key) override;
 
+    // Blocks until the file holds the latest values; false when writing them failed (they stay
+    // in memory and the writer keeps trying). Safe while a write is in flight.
+    bool flush();
+
     const QString& filePath() const { return m_filePath; }
 
-    // The JSON format, registered with QSettings once per process.
-    static QSettings::Format format();
-
 private:
-    // One version of the file: a replace gives it a new inode, an edit in place new times.
-    struct FileStamp {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        qint64 changedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    // What that version held, as far as a write needs to know.
-    struct KnownFile {
-        FileStamp stamp;
-        bool parseable = true;
-        bool hasUnreadableEntries = false;
-    };
+    using Values = std::map<QString, DefaultsValue>;
+    class Writer;
 
-    static std::optional<FileStamp> stampOf(const QString& path);
-    void load();
-    bool persist();
-    bool keepAside(bool parseable);
+    // Hands the current values to the writer.
+    void schedule();
 
     QString m_filePath;
-    std::map<QString, DefaultsValue> m_values;
-    bool m_unsaved = false;
-    // A parseable file with unreadable values was already copied aside; don't copy it on every
-    // retry of a failing write.
-    bool m_copiedAside = false;
-    // The file as the last read or successful write left it; none when that is not known.
-    std::optional<KnownFile> m_knownFile;
+    Values m_values;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace tamso

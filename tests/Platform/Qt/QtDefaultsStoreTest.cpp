@@ -1,10 +1,12 @@
 #include "Platform/Qt/QtDefaultsStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,11 @@ TEST_F(QtDefaultsStoreTest, EveryTypeAndKeySurvivesReopening)
         {"tamso.goals", QByteArray()},
         {"tamso.unassignedTodos", QByteArray("[{\"id\":1}]")},
         {"binary", QByteArray("\0\x01\xff\"}", 5)},
+        // Every length of the last base64 group: none, one and two bytes of padding.
+        {"one byte", QByteArray("\xfb", 1)},
+        {"two bytes", QByteArray("\xff\xfe", 2)},
+        {"three bytes", QByteArray("\x00\x10\x83", 3)},
+        {"four bytes", QByteArray("\xff\xff\xff\xfe", 4)},
         {"tamso.language", QString("en")},
         {"text that looks like a number", QString("42")},
         {"text that looks like a Boolean", QString("true")},
@@ -75,7 +82,7 @@ TEST_F(QtDefaultsStoreTest, EveryTypeAndKeySurvivesReopening)
         {"smallest", std::numeric_limits<double>::denorm_min()},
         {"infinity", std::numeric_limits<double>::infinity()},
         {"not a number", std::numeric_limits<double>::quiet_NaN()},
-        // Keys that QSettings would split into groups or fold.
+        // Keys that a settings path would split into groups or fold.
         {"a/b", QString("slash")},
         {"/leading", QString("leading slash")},
         {"trailing/", QString("trailing slash")},
@@ -125,6 +132,34 @@ TEST_F(QtDefaultsStoreTest, OverwritesAndRemovalsAreStored)
     EXPECT_FALSE(reopened.value("removed").has_value());
 }
 
+// The file is written in the background while reads see every change at once; a flush, and the
+// destructor, wait for the latest values even while an older write is still in flight.
+TEST_F(QtDefaultsStoreTest, ReadsSeeEveryWriteAtOnceAndTheFileGetsTheLatest)
+{
+    // Large enough that writes are still in flight while the next changes arrive.
+    const QByteArray large(4 << 20, 'x');
+    for (const bool byDestructor : {false, true}) {
+        SCOPED_TRACE(byDestructor ? "destroyed" : "flushed");
+        {
+            QtDefaultsStore store(path());
+            for (int n = 0; n < 40; ++n) {
+                ASSERT_TRUE(store.setValues({{"large", large + QByteArray::number(n)}, {"count", double(n)}}));
+                ASSERT_TRUE(sameValue(store.value("count"), double(n)));
+            }
+            ASSERT_TRUE(store.setValue("last", byDestructor));
+            if (!byDestructor) {
+                ASSERT_TRUE(store.flush());
+                QtDefaultsStore onDisk(path());
+                EXPECT_TRUE(sameValue(onDisk.value("count"), 39.0));
+                EXPECT_TRUE(sameValue(onDisk.value("last"), false));
+            }
+        }
+        QtDefaultsStore reopened(path());
+        EXPECT_TRUE(sameValue(reopened.value("large"), large + "39"));
+        EXPECT_TRUE(sameValue(reopened.value("last"), byDestructor));
+    }
+}
+
 TEST_F(QtDefaultsStoreTest, DefaultLocationIsTheUserConfigFolder)
 {
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
@@ -155,7 +190,9 @@ TEST_P(QtDefaultsStoreDamagedFileTest, IsKeptAsideNotOverwritten)
     EXPECT_EQ(readFile(path()), original) << "opening must not touch the file";
 
     ASSERT_TRUE(store.setValue("tamso.language", QString("en")));
+    ASSERT_TRUE(store.flush());
     ASSERT_TRUE(store.setValue("tamso.autoSortingGoals", false));
+    ASSERT_TRUE(store.flush());
     const QStringList aside = asideFiles();
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFile(m_dir.filePath(aside.first())), original);
@@ -190,7 +227,9 @@ TEST_F(QtDefaultsStoreTest, ValuesThatCannotBeReadAreKeptAsideAndTheRestLoads)
         EXPECT_FALSE(store.value(key).has_value()) << key;
 
     ASSERT_TRUE(store.setValue("new", true));
+    ASSERT_TRUE(store.flush());
     ASSERT_TRUE(store.setValue("newer", 2.0));
+    ASSERT_TRUE(store.flush());
     const QStringList aside = asideFiles();
     ASSERT_EQ(aside.size(), 1) << "kept aside once, not at every write";
     EXPECT_EQ(readFile(m_dir.filePath(aside.first())), original);
@@ -207,7 +246,7 @@ TEST_F(QtDefaultsStoreTest, ABatchStoresEveryValueInOrder)
         QtDefaultsStore store(path());
         EXPECT_TRUE(store.setValues({{"first", QString("one")}, {"data", QByteArray("two")}, {"first", true}}));
         EXPECT_TRUE(sameValue(store.value("first"), true)) << "the later value of a key wins";
-        EXPECT_FALSE(store.setValues({{"", 1.0}, {"after the empty key", 3.0}})) << "QSettings has no empty key";
+        EXPECT_FALSE(store.setValues({{"", 1.0}, {"after the empty key", 3.0}})) << "an empty key is refused";
         EXPECT_TRUE(store.setValues({}));
     }
     QtDefaultsStore reopened(path());
@@ -249,6 +288,7 @@ TEST_F(QtDefaultsStoreTest, AFileChangedSinceTheLastReadOrWriteIsReadAgain)
             QtDefaultsStore store(file);
             if (afterAWrite) {
                 ASSERT_TRUE(store.setValue("mine", QString("written")));
+                ASSERT_TRUE(store.flush());
             }
 
             switch (c.change) {
@@ -263,6 +303,7 @@ TEST_F(QtDefaultsStoreTest, AFileChangedSinceTheLastReadOrWriteIsReadAgain)
             }
 
             ASSERT_TRUE(store.setValue("mine", QString("last")));
+            ASSERT_TRUE(store.flush());
             const QStringList aside = dir.entryList({"Tamso.json.unreadable-*"}, QDir::Files);
             if (c.keptAside) {
                 ASSERT_EQ(aside.size(), 1);
@@ -349,7 +390,10 @@ TEST_P(QtDefaultsStoreWriteFailureTest, ChangesStayInMemoryAndAreWrittenWithTheN
     if (!block())
         GTEST_SKIP() << "cannot make a file unwritable here";
 
-    EXPECT_FALSE(store.setValue("unsaved", 1.0));
+    // The write happens in the background: its failure shows in flush() and in every write after it.
+    store.setValue("unsaved", 1.0);
+    EXPECT_TRUE(sameValue(store.value("unsaved"), 1.0));
+    EXPECT_FALSE(store.flush());
     EXPECT_TRUE(sameValue(store.value("unsaved"), 1.0));
     EXPECT_FALSE(store.setValue("unsaved too", QByteArray("x")));
     EXPECT_FALSE(store.setValues({{"unsaved batch", QString("a")}, {"unsaved batch too", false}}));
@@ -363,8 +407,10 @@ TEST_P(QtDefaultsStoreWriteFailureTest, ChangesStayInMemoryAndAreWrittenWithTheN
         EXPECT_FALSE(onDisk.value("unsaved").has_value());
     }
 
+    EXPECT_FALSE(store.flush()) << "a flush tries again and reports that it still fails";
+
     unblock();
-    // Any write, even the removal of a key that is not there, carries the pending changes.
+    EXPECT_TRUE(store.flush());
     EXPECT_TRUE(store.remove("never there"));
 
     QtDefaultsStore reopened(storePath());
@@ -377,6 +423,26 @@ TEST_P(QtDefaultsStoreWriteFailureTest, ChangesStayInMemoryAndAreWrittenWithTheN
         EXPECT_TRUE(sameValue(reopened.value("earlier"), QString("old")));
     }
     EXPECT_TRUE(asideFiles().isEmpty()) << "a healthy file is never kept aside";
+}
+
+// Nothing but time passes after a failed write: the writer tries again on its own.
+TEST_P(QtDefaultsStoreWriteFailureTest, AFailedWriteIsTriedAgainWithoutAnotherChange)
+{
+    QtDefaultsStore store(storePath());
+    if (!block())
+        GTEST_SKIP() << "cannot make a file unwritable here";
+    store.setValue("waiting", QString("for the disk"));
+    ASSERT_FALSE(store.flush());
+    unblock();
+
+    // Generous: the pause between tries is bounded by seconds, not this.
+    QElapsedTimer waited;
+    waited.start();
+    while (!sameValue(QtDefaultsStore(storePath()).value("waiting"), QString("for the disk"))
+           && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    EXPECT_TRUE(sameValue(QtDefaultsStore(storePath()).value("waiting"), QString("for the disk")));
+    EXPECT_TRUE(store.setValue("after", true)) << "the store no longer reports a failing file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, QtDefaultsStoreWriteFailureTest,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 #include <QUuid>
 
@@ -14,6 +15,9 @@ namespace tamso {
 class JsonTextWriter {
 public:
     explicit JsonTextWriter(qsizetype expectedSize);
+    // Writes into the storage of an earlier take(), which a writer that runs again and again
+    // hands back: a fresh buffer of this size costs a page fault every few kilobytes.
+    JsonTextWriter(qsizetype expectedSize, QByteArray&& reused);
 
     // Text that is already JSON, such as punctuation and quoted keys.
     void raw(std::string_view json);
@@ -22,6 +26,9 @@ public:
     void string(QStringView text);
     // A quoted upper-case 8-4-4-4-12 UUID.
     void uuid(const QUuid& id);
+    // The bytes as a quoted standard base64 string (with padding), as QByteArray::toBase64 writes
+    // them; the alphabet needs no escapes, so the text goes straight into the buffer.
+    void base64(QByteArrayView bytes);
     void integer(qint64 value);
     // Shortest text that reads back as the same double; null when not finite, as QJsonDocument writes.
     void number(double value);

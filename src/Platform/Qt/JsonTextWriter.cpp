@@ -1,6 +1,7 @@
-#include "Model/JsonTextWriter.h"
+#include "Platform/Qt/JsonTextWriter.h"
 
 #include <QChar>
+#include <QtEndian>
 
 #include <algorithm>
 #include <charconv>
@@ -15,15 +16,6 @@ constexpr char upperHex[] = "0123456789ABCDEF";
 // QJsonDocument writes its \u escapes in lower case.
 constexpr char lowerHex[] = "0123456789abcdef";
 
-char* hexDigits(char* out, quint64 value, int digits)
-{
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = upperHex[value & 0xf];
-        value >>= 4;
-    }
-    return out + digits;
-}
-
 char* unicodeEscape(char* out, char16_t unit)
 {
     *out++ = '\\';
@@ -35,9 +27,11 @@ char* unicodeEscape(char* out, char16_t unit)
 
 } // namespace
 
-JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
+JsonTextWriter::JsonTextWriter(qsizetype expectedSize) : JsonTextWriter(expectedSize, QByteArray()) {}
+
+JsonTextWriter::JsonTextWriter(qsizetype expectedSize, QByteArray&& reused) : m_buffer(std::move(reused))
 {
-    m_buffer.resize(std::max<qsizetype>(expectedSize, 64));
+    m_buffer.resize(std::max({expectedSize, m_buffer.capacity(), qsizetype(64)}));
     m_cursor = m_buffer.data();
     m_end = m_cursor + m_buffer.size();
 }
@@ -115,22 +109,100 @@ void JsonTextWriter::string(QStringView text)
     raw('"');
 }
 
+namespace {
+
+// The two digits of every value of twice the bits of one digit, so that writing takes half the
+// look-ups.
+template <int digitBits, const char* digits>
+struct DigitPairs {
+    char pairs[1 << (2 * digitBits)][2];
+    constexpr DigitPairs() : pairs()
+    {
+        for (int value = 0; value < (1 << (2 * digitBits)); ++value) {
+            pairs[value][0] = digits[value >> digitBits];
+            pairs[value][1] = digits[value & ((1 << digitBits) - 1)];
+        }
+    }
+};
+
+// The upper-case hex digits of every byte: a UUID is written with 16 look-ups.
+constexpr DigitPairs<4, upperHex> hexPairs;
+
+char* hexBytes(char* out, quint64 value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        std::memcpy(out + 2 * i, hexPairs.pairs[value & 0xff], 2);
+        value >>= 8;
+    }
+    return out + 2 * bytes;
+}
+
+} // namespace
+
 void JsonTextWriter::uuid(const QUuid& id)
 {
     char* out = room(38);
     *out++ = '"';
-    out = hexDigits(out, id.data1, 8);
+    out = hexBytes(out, id.data1, 4);
     *out++ = '-';
-    out = hexDigits(out, id.data2, 4);
+    out = hexBytes(out, id.data2, 2);
     *out++ = '-';
-    out = hexDigits(out, id.data3, 4);
+    out = hexBytes(out, id.data3, 2);
     *out++ = '-';
-    out = hexDigits(out, quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    out = hexBytes(out, quint64(id.data4[0]) << 8 | id.data4[1], 2);
     *out++ = '-';
-    quint64 node = 0;
     for (int i = 2; i < 8; ++i)
-        node = node << 8 | id.data4[i];
-    out = hexDigits(out, node, 12);
+        out = hexBytes(out, id.data4[i], 1);
+    *out++ = '"';
+    m_cursor = out;
+}
+
+namespace {
+
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The base64 characters of every 12-bit value: a group of three bytes takes two look-ups.
+constexpr DigitPairs<6, base64Alphabet> base64Pairs;
+
+} // namespace
+
+void JsonTextWriter::base64(QByteArrayView bytes)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype whole = bytes.size() / 3;
+    const qsizetype rest = bytes.size() % 3;
+    char* out = room(2 + 4 * (whole + (rest ? 1 : 0)));
+    *out++ = '"';
+    // Two groups at a time from one 8-byte load (of which 6 bytes are used), into one 8-byte
+    // store; the loads stop while 8 bytes are still there to read.
+    qsizetype group = 0;
+    for (; 3 * group + 8 <= bytes.size(); group += 2) {
+        quint64 word;
+        std::memcpy(&word, in + 3 * group, 8);
+        word = qFromBigEndian(word);
+        char chunk[8];
+        std::memcpy(chunk, base64Pairs.pairs[(word >> 52) & 0xfff], 2);
+        std::memcpy(chunk + 2, base64Pairs.pairs[(word >> 40) & 0xfff], 2);
+        std::memcpy(chunk + 4, base64Pairs.pairs[(word >> 28) & 0xfff], 2);
+        std::memcpy(chunk + 6, base64Pairs.pairs[(word >> 16) & 0xfff], 2);
+        std::memcpy(out + 4 * group, chunk, 8);
+    }
+    for (; group < whole; ++group) {
+        const unsigned char* g = in + 3 * group;
+        const quint32 triple = quint32(g[0]) << 16 | quint32(g[1]) << 8 | g[2];
+        std::memcpy(out + 4 * group, base64Pairs.pairs[triple >> 12], 2);
+        std::memcpy(out + 4 * group + 2, base64Pairs.pairs[triple & 0xfff], 2);
+    }
+    out += 4 * whole;
+    in += 3 * whole;
+    if (rest) {
+        const quint32 triple = quint32(in[0]) << 16 | (rest == 2 ? quint32(in[1]) << 8 : 0);
+        out[0] = base64Alphabet[triple >> 18];
+        out[1] = base64Alphabet[(triple >> 12) & 0x3f];
+        out[2] = rest == 2 ? base64Alphabet[(triple >> 6) & 0x3f] : '=';
+        out[3] = '=';
+        out += 4;
+    }
     *out++ = '"';
     m_cursor = out;
 }
