@@ -1,0 +1,289 @@
+#include "Columns/ExpandableGoalCard.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tamso {
+
+qreal expandableHeight(qreal expansionProgress, qreal naturalHeight, qreal collapsedHeight)
+{
+    // NaN counts as collapsed, like any value at or below 0.
+    const qreal p = expansionProgress > 0 ? std::min<qreal>(expansionProgress, 1) : 0;
+    const qreal natural = std::isfinite(naturalHeight) ? naturalHeight : collapsedHeight;
+    return collapsedHeight + p * (std::max(natural, collapsedHeight) - collapsedHeight);
+}
+
+namespace {
+
+QPainterPath roundedPath(const QRectF& rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// The band over a collapsed card's lower edge: a thin translucent white that fades in towards the
+// bottom. It takes no mouse events, so the column under it stays clickable.
+class FadeBand : public QWidget {
+public:
+    explicit FadeBand(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("fadeBand"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 0, height());
+        gradient.setColorAt(0, QColor(246, 246, 248, 0));
+        gradient.setColorAt(1, QColor(246, 246, 248, int(255 * 0.92)));
+        // Only the lower corners are rounded: the band ends where the card ends.
+        const QRectF band(0, -ExpandableGoalCard::cornerRadius, width(), height() + ExpandableGoalCard::cornerRadius);
+        painter.fillPath(roundedPath(band, ExpandableGoalCard::cornerRadius), gradient);
+    }
+};
+
+// The expanded card's shadow, drawn by a sibling just behind the card so it can reach past the
+// card's edges (a widget cannot paint outside itself). Black 0.18, radius 8, 4 downwards.
+class CardShadow : public QWidget {
+public:
+    static constexpr int blur = 8;
+    static constexpr int offsetY = 4;
+
+    explicit CardShadow(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("cardShadow"));
+    }
+    void setStrength(qreal strength)
+    {
+        if (strength == m_strength)
+            return;
+        m_strength = strength;
+        update();
+    }
+    qreal strength() const { return m_strength; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_strength <= 0)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // A few stacked, growing rounded rectangles approximate a Gaussian blur without an effect.
+        const QRectF card =
+            QRectF(rect()).adjusted(blur, blur - offsetY, -blur, -blur - offsetY).translated(0, offsetY);
+        constexpr int steps = 6;
+        for (int i = steps; i >= 1; --i) {
+            const qreal grow = blur * qreal(i) / steps;
+            QColor color(0, 0, 0);
+            color.setAlphaF(std::clamp(0.18 * m_strength / steps * 1.6, 0.0, 1.0));
+            painter.setBrush(color);
+            painter.drawPath(
+                roundedPath(card.adjusted(-grow, -grow, grow, grow), ExpandableGoalCard::cornerRadius + grow));
+        }
+    }
+
+private:
+    qreal m_strength = 0;
+};
+
+CardShadow* shadowOf(QWidget* widget)
+{
+    return static_cast<CardShadow*>(widget);
+}
+
+} // namespace
+
+ExpandableGoalCard::ExpandableGoalCard(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("expandableGoalCard"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_fadeBand = new FadeBand(this);
+}
+
+ExpandableGoalCard::~ExpandableGoalCard()
+{
+    delete m_shadow;
+}
+
+void ExpandableGoalCard::setContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (content) {
+        content->setParent(this);
+        content->show();
+    }
+    m_fadeBand->raise();
+    layoutContent();
+    updateGeometry();
+}
+
+int ExpandableGoalCard::naturalHeight(int width) const
+{
+    if (!m_content)
+        return 0;
+    if (m_content->hasHeightForWidth())
+        return m_content->heightForWidth(width);
+    return m_content->sizeHint().height();
+}
+
+int ExpandableGoalCard::heightForWidth(int width) const
+{
+    return int(std::ceil(expandableHeight(m_progress, naturalHeight(width), collapsedHeight)));
+}
+
+QSize ExpandableGoalCard::sizeHint() const
+{
+    const int width = m_content ? m_content->sizeHint().width() : 0;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ExpandableGoalCard::minimumSizeHint() const
+{
+    return QSize(0, int(collapsedHeight));
+}
+
+void ExpandableGoalCard::setExpanded(bool expanded)
+{
+    if (expanded == m_expanded)
+        return;
+    m_expanded = expanded;
+    const qreal target = expanded ? 1 : 0;
+    if (m_reduceMotion) {
+        if (m_animation)
+            m_animation->stop();
+        setExpansionProgress(target);
+        return;
+    }
+    if (!m_animation) {
+        m_animation = new QPropertyAnimation(this, "expansionProgress", this);
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment(QPointF(0.16, 1), QPointF(0.3, 1), QPointF(1, 1));
+        m_animation->setEasingCurve(curve);
+        m_animation->setDuration(animationMilliseconds);
+    }
+    m_animation->stop();
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(target);
+    m_animation->start();
+}
+
+void ExpandableGoalCard::setReduceMotion(bool reduceMotion)
+{
+    m_reduceMotion = reduceMotion;
+    // Turning it on mid-animation jumps to the end state.
+    if (reduceMotion && isAnimating()) {
+        m_animation->stop();
+        setExpansionProgress(m_expanded ? 1 : 0);
+    }
+}
+
+bool ExpandableGoalCard::isAnimating() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+QPropertyAnimation* ExpandableGoalCard::animation() const
+{
+    return isAnimating() ? m_animation : nullptr;
+}
+
+void ExpandableGoalCard::setExpansionProgress(qreal progress)
+{
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    updateDecorations();
+    updateGeometry();
+    update();
+}
+
+bool ExpandableGoalCard::event(QEvent* event)
+{
+    // The content asks for a new size (its todos or windows changed): lay it out again and tell the grid.
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutContent();
+        updateGeometry();
+    } else if (event->type() == QEvent::ParentChange) {
+        delete m_shadow;
+        m_shadow = nullptr;
+        updateDecorations();
+    } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        updateDecorations();
+    }
+    return QWidget::event(event);
+}
+
+void ExpandableGoalCard::layoutContent()
+{
+    if (m_content)
+        m_content->setGeometry(0, 0, width(), naturalHeight(width()));
+    m_fadeBand->setGeometry(0, height() - fadeBandHeight, width(), fadeBandHeight);
+}
+
+void ExpandableGoalCard::updateDecorations()
+{
+    m_fadeBand->setVisible(!m_expanded);
+    m_fadeBand->raise();
+    // Stacking: the expanding card draws above the cards of the rows beneath it.
+    const qreal shadowStrength = std::clamp<qreal>(m_progress, 0, 1);
+    QWidget* parent = parentWidget();
+    if (parent && shadowStrength > 0 && isVisible()) {
+        if (!m_shadow)
+            m_shadow = new CardShadow(parent);
+        m_shadow->setGeometry(geometry().adjusted(-CardShadow::blur, -CardShadow::blur, CardShadow::blur,
+                                                  CardShadow::blur + CardShadow::offsetY));
+        shadowOf(m_shadow)->setStrength(shadowStrength);
+        m_shadow->show();
+        m_shadow->raise();
+        raise();
+    } else if (m_shadow) {
+        m_shadow->hide();
+    }
+}
+
+void ExpandableGoalCard::paintEvent(QPaintEvent*)
+{
+    if (m_progress <= 0 && !m_expanded)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The regular material of the expanded card: a nearly opaque light fill (no blur behind widgets).
+    QColor fill(250, 250, 252);
+    fill.setAlphaF(0.96 * std::clamp<qreal>(m_progress, 0, 1));
+    painter.fillPath(roundedPath(rect(), cornerRadius), fill);
+}
+
+void ExpandableGoalCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutContent();
+    updateDecorations();
+}
+
+void ExpandableGoalCard::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    updateDecorations();
+}
+
+} // namespace tamso
