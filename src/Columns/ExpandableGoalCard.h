@@ -62,7 +62,8 @@ private:
 
     QPointer<QWidget> m_content;
     QWidget* m_fadeBand = nullptr;
-    QWidget* m_shadow = nullptr; // a sibling behind the card, so the shadow can reach beyond its edges
+    // A sibling behind the card, so the shadow can reach beyond its edges; the parent may delete it first.
+    QPointer<QWidget> m_shadow;
     QPropertyAnimation* m_animation = nullptr;
     qreal m_progress = 0;
     bool m_expanded = false;

@@ -22,24 +22,24 @@ const QHash<QString, SymbolGlyph>& symbolTable()
         {QStringLiteral("arrow.right"), {0xe5c8, QStringLiteral("→")}}, // arrow_forward
         {QStringLiteral("arrow.up.arrow.down.circle"), {0xe8d5, QStringLiteral("⇅")}}, // swap_vert
         {QStringLiteral("arrow.up.arrow.down.circle.fill"), {0xe8d6, QStringLiteral("⇅")}}, // swap_vertical_circle
-        {QStringLiteral("arrow.up.forward"), {0xe89e, QStringLiteral("↗")}}, // open_in_new
-        {QStringLiteral("checklist"), {0xe065, QStringLiteral("☑")}}, // playlist_add_check
+        {QStringLiteral("arrow.up.forward"), {0xf1e1, QStringLiteral("↗")}}, // north_east
+        {QStringLiteral("checklist"), {0xe6b1, QStringLiteral("☑")}}, // checklist
         {QStringLiteral("checkmark"), {0xe5ca, QStringLiteral("✓")}}, // check
         {QStringLiteral("checkmark.circle.fill"), {0xe86c, QStringLiteral("✓")}}, // check_circle
         {QStringLiteral("checkmark.square.fill"), {0xe834, QStringLiteral("☑")}}, // check_box
         {QStringLiteral("circle"), {0xe836, QStringLiteral("○")}}, // radio_button_unchecked
-        {QStringLiteral("circle.lefthalf.filled"), {0xe3a9, QStringLiteral("◐")}}, // brightness_6 half disc
+        {QStringLiteral("circle.lefthalf.filled"), {0xeb37, QStringLiteral("◐")}}, // contrast
         {QStringLiteral("ellipsis"), {0xe5d3, QStringLiteral("…")}}, // more_horiz
         {QStringLiteral("exclamationmark.circle"), {0xe001, QStringLiteral("!")}}, // error_outline
-        {QStringLiteral("globe"), {0xe894, QStringLiteral("🌐︎")}}, // language
+        {QStringLiteral("globe"), {0xe894, QStringLiteral("文A")}}, // language
         {QStringLiteral("lightbulb.fill"), {0xe0f0, QStringLiteral("☀")}}, // lightbulb
-        {QStringLiteral("line.3.horizontal"), {0xe25d, QStringLiteral("≡")}}, // drag_handle
+        {QStringLiteral("line.3.horizontal"), {0xe5d2, QStringLiteral("≡")}}, // menu (three bars)
         {QStringLiteral("line.3.horizontal.decrease.circle"), {0xe152, QStringLiteral("≡")}}, // filter_list
         {QStringLiteral("line.3.horizontal.decrease.circle.fill"), {0xe152, QStringLiteral("≡")}},
-        {QStringLiteral("lock.shield"), {0xe32a, QStringLiteral("🔒︎")}}, // security
+        {QStringLiteral("lock.shield"), {0xe32a, QStringLiteral("⚠")}}, // security
         {QStringLiteral("macwindow"), {0xe069, QStringLiteral("▭")}}, // web_asset
         {QStringLiteral("macwindow.badge.plus"), {0xe05c, QStringLiteral("▭+")}}, // add_to_queue
-        {QStringLiteral("magnifyingglass"), {0xe8b6, QStringLiteral("🔍︎")}}, // search
+        {QStringLiteral("magnifyingglass"), {0xe8b6, QStringLiteral("⌕")}}, // search
         {QStringLiteral("pencil"), {0xe3c9, QStringLiteral("✎")}}, // edit
         {QStringLiteral("plus"), {0xe145, QStringLiteral("+")}}, // add
         {QStringLiteral("plus.circle"), {0xe148, QStringLiteral("⊕")}}, // add_circle_outline
@@ -47,7 +47,7 @@ const QHash<QString, SymbolGlyph>& symbolTable()
         {QStringLiteral("rectangle.on.rectangle"), {0xe3e0, QStringLiteral("❐")}}, // filter_none
         {QStringLiteral("rectangle.stack"), {0xe8e9, QStringLiteral("☰")}}, // view_agenda
         {QStringLiteral("square"), {0xe835, QStringLiteral("☐")}}, // check_box_outline_blank
-        {QStringLiteral("terminal"), {0xe8b0, QStringLiteral(">_")}}, // code-like; see symbolGlyphAvailable
+        {QStringLiteral("terminal"), {0xeb8e, QStringLiteral(">_")}}, // terminal
         {QStringLiteral("xmark"), {0xe5cd, QStringLiteral("×")}}, // close
         {QStringLiteral("xmark.circle.fill"), {0xe5c9, QStringLiteral("⊗")}}, // cancel
     };
