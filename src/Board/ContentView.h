@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Columns/UnifiedTodoColumn.h"
+#include "Columns/WindowMoveTarget.h"
 #include "Model/BoardValues.h"
 #include "Model/Navigation.h"
+#include "Model/TamsoCopy.h"
 #include "Platform/Platform.h"
 #include "Platform/Scheduler.h"
 
@@ -11,6 +14,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QScrollArea;
 
@@ -58,6 +62,8 @@ public:
     void submitNewGoal();
 
     std::optional<QUuid> todoEditingGoalID() const { return m_todoEditingGoalID; }
+    // The goal column bindings close the add-todo row with this before they tell the store.
+    void clearTodoEditingGoal();
     std::optional<QUuid> highlightedTodoID() const { return m_highlightedTodoID; }
     std::optional<GoalWindowPickerRequest> windowPickerRequest() const { return m_windowPickerRequest; }
     void setWindowPickerRequest(std::optional<GoalWindowPickerRequest> request);
@@ -82,6 +88,12 @@ public:
     static constexpr qreal railWidthWithGoals = 136;
     static qreal railWidth(bool hasVisibleGoals) { return hasVisibleGoals ? railWidthWithGoals : 0; }
     static int gridColumnCount(qreal boardWidth, bool hasVisibleGoals);
+    // The rows of the All-todos column: every unassigned todo, then every goal's open todos (all
+    // goals, also hidden ones), stably sorted by order.
+    static QList<UnifiedTodoEntry> unifiedTodoEntries(const QList<TodoItem>& unassignedTodos, const QList<Goal>& goals,
+                                                      const TamsoCopy& copy);
+    // Every move menu's destinations: Unsorted, then every goal in store order.
+    static std::vector<WindowMoveTarget> windowMoveTargets(const QList<Goal>& goals, const TamsoCopy& copy);
 
     // --- redraws
     // Redraws now if a redraw is pending (tests and benchmarks; the event loop does it otherwise).
