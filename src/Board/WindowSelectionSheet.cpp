@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tamso {
@@ -59,7 +60,6 @@ QLabel* symbolLabel(QWidget* parent, const QString& symbol, int pixelSize, const
 WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
 {
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
     QPalette sheetPalette = palette();
     sheetPalette.setColor(QPalette::Window, QColor(0xF6, 0xF6, 0xF6));
     sheetPalette.setColor(QPalette::WindowText, primaryLabel());
@@ -67,7 +67,7 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     setAutoFillBackground(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(18);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -107,8 +107,15 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setFixedHeight(listHeight);
+    // The list's fixed width sets the sheet's: the layout sizes the sheet to its content.
+    m_scroll->setFixedSize(sheetWidth - 2 * padding, listHeight);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // A slim indicator a little apart from the rows, not the desktop style's bulky bar with arrows.
+    m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 11px; margin: 0 0 0 4px; background: transparent; border: none; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 0.25); border-radius: 3px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     m_listContent = new QWidget(m_scroll);
     m_listContent->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_listContent);
@@ -143,6 +150,10 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     // Return in the search field must neither cancel nor confirm by accident.
     m_cancel->setAutoDefault(false);
     m_confirm->setAutoDefault(false);
+    m_cancel->setStyleSheet(QStringLiteral(
+        "QPushButton { background: white; color: rgba(0, 0, 0, 0.85); border: 1px solid rgba(0, 0, 0, 0.15);"
+        " border-radius: 6px; padding: 4px 12px; }"
+        "QPushButton:pressed { background: #E8E8E8; }"));
     m_confirm->setStyleSheet(QStringLiteral(
         "QPushButton { background: black; color: white; border: none; border-radius: 6px; padding: 5px 12px; }"
         "QPushButton:pressed { background: #333333; }"

@@ -46,6 +46,7 @@ class WindowSelectionSheet : public QDialog {
 public:
     static constexpr int sheetWidth = 560;
     static constexpr int listHeight = 390;
+    static constexpr int padding = 24;
 
     explicit WindowSelectionSheet(QWidget* parent = nullptr);
     ~WindowSelectionSheet() override;

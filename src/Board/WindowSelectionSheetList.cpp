@@ -1,6 +1,7 @@
 #include "Board/WindowSelectionSheetList.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -69,7 +70,10 @@ QList<WindowItem> WindowSelectionSheetList::filteredWindows(const QString& searc
     }
 
     // Finder-like order: case-insensitive, digits compared as numbers ("Term 2" before "Term 10").
-    QCollator collator;
+    // The C locale's collation ignores numeric mode; the plain (English) rules keep "2" before "10".
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(listed.begin(), listed.end(), [&collator](const Listed& a, const Listed& b) {
