@@ -2,17 +2,12 @@
 
 #include "Board/GoalBreadcrumbRail.h"
 #include "Board/MarqueeGoalTitle.h"
+#include "Columns/Symbols.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace tamso {
-
-namespace {
-// The light appearance's label colours.
-const QColor primaryLabel(0, 0, 0, 217);
-const QColor secondaryLabel(0, 0, 0, 128);
-} // namespace
 
 GoalBreadcrumbRailChip::GoalBreadcrumbRailChip(QWidget* parent)
     : QAbstractButton(parent)
@@ -22,7 +17,7 @@ GoalBreadcrumbRailChip::GoalBreadcrumbRailChip(QWidget* parent)
     setAttribute(Qt::WA_Hover);
     m_title->move(horizontalPadding + dotSize + spacing, verticalPadding);
     QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, secondaryLabel);
+    palette.setColor(QPalette::WindowText, SystemColor::secondary());
     m_title->setPalette(palette);
     setFixedSize(sizeHint());
 }
@@ -41,7 +36,7 @@ void GoalBreadcrumbRailChip::setGoal(const Goal& goal, bool selected)
         setAccessibleName(title);
     }
     QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, selected ? primaryLabel : secondaryLabel);
+    palette.setColor(QPalette::WindowText, selected ? SystemColor::primary() : SystemColor::secondary());
     m_title->setPalette(palette);
     if (repaint)
         update();

@@ -3,7 +3,7 @@
 #include "Board/WindowSelectionSheetList.h"
 #include "Board/WindowSelectionSheetRow.h"
 #include "Board/WindowSelectionSheetStyle.h"
-#include "Board/WindowSelectionSheetSymbols.h"
+#include "Columns/Symbols.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,10 +47,13 @@ QLabel* label(QWidget* parent, const QFont& font, const QColor& color)
     return label;
 }
 
-QLabel* symbolLabel(QWidget* parent, const QString& symbol, int pixelSize, const QColor& color)
+QLabel* symbolLabel(QWidget* parent, const QString& name, int pixelSize, const QColor& color)
 {
-    QLabel* symbolLabel = label(parent, WindowSelectionSheetSymbols::font(pixelSize), color);
-    symbolLabel->setText(symbol);
+    bool usesSymbolFont = false;
+    const QString text = symbolText(name, &usesSymbolFont);
+    QLabel* symbolLabel =
+        label(parent, usesSymbolFont ? symbolFont(pixelSize) : systemFont(pixelSize, QFont::Medium), color);
+    symbolLabel->setText(text);
     symbolLabel->setAccessibleName(QString()); // decoration
     return symbolLabel;
 }
@@ -62,7 +65,7 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     setWindowModality(Qt::WindowModal);
     QPalette sheetPalette = palette();
     sheetPalette.setColor(QPalette::Window, QColor(0xF6, 0xF6, 0xF6));
-    sheetPalette.setColor(QPalette::WindowText, primaryLabel());
+    sheetPalette.setColor(QPalette::WindowText, SystemColor::primary());
     setPalette(sheetPalette);
     setAutoFillBackground(true);
 
@@ -74,9 +77,9 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     // Title block.
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(5);
-    m_title = label(this, systemFont(17, QFont::Bold), primaryLabel());
+    m_title = label(this, systemFont(17, QFont::Bold), SystemColor::primary());
     m_title->setWordWrap(true);
-    m_hint = label(this, systemFont(12, QFont::Normal), secondaryLabel());
+    m_hint = label(this, systemFont(12, QFont::Normal), SystemColor::secondary());
     m_hint->setWordWrap(true);
     titleBlock->addWidget(m_title);
     titleBlock->addWidget(m_hint);
@@ -87,13 +90,13 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     auto* searchLayout = new QHBoxLayout(searchBox);
     searchLayout->setContentsMargins(11, 9, 11, 9);
     searchLayout->setSpacing(8);
-    m_searchIcon = symbolLabel(searchBox, WindowSelectionSheetSymbols::magnifyingGlass, 16, secondaryLabel());
+    m_searchIcon = symbolLabel(searchBox, QStringLiteral("magnifyingglass"), 16, SystemColor::secondary());
     m_search = new QLineEdit(searchBox);
     m_search->setFrame(false);
     m_search->setFont(systemFont(13, QFont::Normal));
     QPalette searchPalette = m_search->palette();
     searchPalette.setColor(QPalette::Base, Qt::transparent);
-    searchPalette.setColor(QPalette::Text, primaryLabel());
+    searchPalette.setColor(QPalette::Text, SystemColor::primary());
     searchPalette.setColor(QPalette::PlaceholderText, blackAt(0.3));
     m_search->setPalette(searchPalette);
     searchLayout->addWidget(m_searchIcon);
@@ -121,7 +124,7 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     m_listLayout = new QVBoxLayout(m_listContent);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(6);
-    m_empty = label(m_listContent, systemFont(12, QFont::Normal), secondaryLabel());
+    m_empty = label(m_listContent, systemFont(12, QFont::Normal), SystemColor::secondary());
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 48, 0, 48);
     m_listLayout->addWidget(m_empty);
@@ -134,8 +137,8 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     auto* errorLayout = new QHBoxLayout(m_errorRow);
     errorLayout->setContentsMargins(0, 0, 0, 0);
     errorLayout->setSpacing(4);
-    m_errorIcon = symbolLabel(m_errorRow, WindowSelectionSheetSymbols::exclamationMarkCircle, 13, red());
-    m_errorText = label(m_errorRow, systemFont(11, QFont::Medium), red());
+    m_errorIcon = symbolLabel(m_errorRow, QStringLiteral("exclamationmark.circle"), 13, SystemColor::red());
+    m_errorText = label(m_errorRow, systemFont(11, QFont::Medium), SystemColor::red());
     m_errorText->setWordWrap(true);
     errorLayout->addWidget(m_errorIcon);
     errorLayout->addWidget(m_errorText, 1);
@@ -144,7 +147,7 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
 
     // Footer.
     auto* footer = new QHBoxLayout;
-    m_count = label(this, systemFont(12, QFont::Medium), secondaryLabel());
+    m_count = label(this, systemFont(12, QFont::Medium), SystemColor::secondary());
     m_cancel = new QPushButton(this);
     m_confirm = new QPushButton(this);
     // Return in the search field must neither cancel nor confirm by accident.

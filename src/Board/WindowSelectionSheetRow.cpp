@@ -1,7 +1,7 @@
 #include "Board/WindowSelectionSheetRow.h"
 
 #include "Board/WindowSelectionSheetStyle.h"
-#include "Board/WindowSelectionSheetSymbols.h"
+#include "Columns/Symbols.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -117,12 +117,11 @@ void WindowSelectionSheetRow::paintEvent(QPaintEvent*)
 
     // Check symbol.
     const QRectF check(padding, 0, checkWidth, height());
-    painter.setFont(WindowSelectionSheetSymbols::font(19));
-    painter.setPen(state == State::neither ? secondaryLabel() : accent());
-    const QString symbol = state == State::inGoal ? WindowSelectionSheetSymbols::checkmarkCircleFill
-        : state == State::selected                ? WindowSelectionSheetSymbols::checkmarkSquareFill
-                                                  : WindowSelectionSheetSymbols::square;
-    painter.drawText(check, Qt::AlignCenter, symbol);
+    const QString symbol = state == State::inGoal ? QStringLiteral("checkmark.circle.fill")
+        : state == State::selected                ? QStringLiteral("checkmark.square.fill")
+                                                  : QStringLiteral("square");
+    paintSymbol(painter, check, symbol, 19, state == State::neither ? SystemColor::secondary() : SystemColor::accent(),
+                systemFont(16, QFont::Medium));
 
     // Preview.
     const QRectF preview(check.right() + spacing, (height() - previewSize.height()) / 2.0, previewSize.width(),
@@ -137,9 +136,8 @@ void WindowSelectionSheetRow::paintEvent(QPaintEvent*)
         break;
     }
     case PreviewKind::symbol:
-        painter.setFont(WindowSelectionSheetSymbols::font(24));
-        painter.setPen(secondaryLabel());
-        painter.drawText(preview, Qt::AlignCenter, WindowSelectionSheetSymbols::window);
+        paintSymbol(painter, preview, QStringLiteral("macwindow"), 24, SystemColor::secondary(),
+                    systemFont(20, QFont::Normal));
         break;
     }
 
@@ -153,11 +151,11 @@ void WindowSelectionSheetRow::paintEvent(QPaintEvent*)
     const qreal block = titleMetrics.height() + lineSpacing + lineMetrics.height();
     const qreal top = (height() - block) / 2.0;
     painter.setFont(titleFont);
-    painter.setPen(primaryLabel());
+    painter.setPen(SystemColor::primary());
     painter.drawText(QRectF(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(m_values.displayTitle, Qt::ElideRight, textWidth));
     painter.setFont(lineFont);
-    painter.setPen(secondaryLabel());
+    painter.setPen(SystemColor::secondary());
     painter.drawText(QRectF(textLeft, top + titleMetrics.height() + lineSpacing, textWidth, lineMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      lineMetrics.elidedText(m_values.secondLine, Qt::ElideRight, textWidth));

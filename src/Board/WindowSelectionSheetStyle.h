@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Columns/Symbols.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
 
 namespace tamso {
 
-// Colours and fonts of the window-selection sheet (the board is always light).
+// Translucent fills and fonts of the window-selection sheet (the board is always light; the named
+// colours are the board's SystemColor).
 namespace WindowSelectionSheetStyle {
 inline QColor blackAt(qreal opacity)
 {
@@ -14,25 +17,9 @@ inline QColor blackAt(qreal opacity)
 }
 inline QColor accentAt(qreal opacity)
 {
-    QColor color(0x00, 0x7A, 0xFF);
+    QColor color = SystemColor::accent();
     color.setAlphaF(float(opacity));
     return color;
-}
-inline QColor accent()
-{
-    return accentAt(1);
-}
-inline QColor primaryLabel()
-{
-    return blackAt(0.85);
-}
-inline QColor secondaryLabel()
-{
-    return blackAt(0.5);
-}
-inline QColor red()
-{
-    return QColor(0xFF, 0x3B, 0x30);
 }
 inline QFont systemFont(int pixelSize, QFont::Weight weight)
 {
