@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace tamso {
@@ -268,14 +269,36 @@ TEST_F(WindowSelectionSheetTest, RefusedConfirmStaysOpenWithTheMessageUntilTheNe
     EXPECT_FALSE(errorLabel(*sheet) && errorLabel(*sheet)->isVisible());
 }
 
-TEST_F(WindowSelectionSheetTest, CancelClosesWithoutConfirming)
+TEST_F(WindowSelectionSheetTest, CancelAndEscapeCloseWithoutConfirmingAndReturnDoesNeither)
 {
-    auto sheet = openSheet();
-    sheet->toggle(2);
-    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-    EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(sheet->result(), QDialog::Rejected);
-    EXPECT_TRUE(confirmations.isEmpty());
+    struct Case {
+        const char* name;
+        std::function<void(WindowSelectionSheet&)> act;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Cancel", [](WindowSelectionSheet& sheet) { QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton); }, true},
+        {"Escape", [](WindowSelectionSheet& sheet) { QTest::keyClick(sheet.searchField(), Qt::Key_Escape); }, true},
+        // A dialog's default button would otherwise take Return typed into the search field.
+        {"Return in the search field",
+         [](WindowSelectionSheet& sheet) {
+             QTest::keyClicks(sheet.searchField(), "term");
+             QTest::keyClick(sheet.searchField(), Qt::Key_Return);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sheet = openSheet();
+        sheet->toggle(2);
+        c.act(*sheet);
+        EXPECT_EQ(sheet->isVisible(), !c.closes);
+        if (c.closes) {
+            EXPECT_EQ(sheet->result(), QDialog::Rejected);
+        }
+        EXPECT_TRUE(confirmations.isEmpty());
+        EXPECT_EQ(sheet->selectedWindowIDs(), (QSet<quint32>{2}));
+    }
 }
 
 TEST_F(WindowSelectionSheetTest, PreviewIsTheImageElseTheApplicationIconElseAWindowSymbol)
