@@ -9,6 +9,7 @@
 #include "Columns/WaterfallLayout.h"
 #include "Store/WindowStore.h"
 
+#include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -78,12 +79,11 @@ BoardView::BoardView(ContentView& screen, WindowStore& store, Platform platform,
     m_scroll->setWidget(m_content);
     row->addWidget(m_scroll, 1);
 
-    // Live scrolling: the wheel on the board and any drag or step of its scroll bar.
-    m_scroll->viewport()->installEventFilter(this);
+    // Live scrolling of any scroll area of the application (the board, a column's window list, a
+    // sheet's list) pauses preview capture: the wheel over one and any drag of a scroll bar reach
+    // the application's filter; the board's own bar also reports its steps and pages.
+    qApp->installEventFilter(this);
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::sliderPressed, this, &BoardView::noteScrollActivity);
-    connect(bar, &QScrollBar::sliderMoved, this, &BoardView::noteScrollActivity);
-    connect(bar, &QScrollBar::sliderReleased, this, &BoardView::noteScrollActivity);
     connect(bar, &QScrollBar::actionTriggered, this, &BoardView::noteScrollActivity);
 
     m_unified = new UnifiedTodoColumn(m_content);
@@ -144,8 +144,24 @@ void BoardView::noteScrollActivity()
 
 bool BoardView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel)
-        noteScrollActivity();
+    switch (event->type()) {
+    case QEvent::Wheel:
+        for (QObject* object = watched; object; object = object->parent()) {
+            if (qobject_cast<QAbstractScrollArea*>(object)) {
+                noteScrollActivity();
+                break;
+            }
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        if (qobject_cast<QScrollBar*>(watched)
+            && (event->type() == QEvent::MouseButtonPress
+                || static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton))
+            noteScrollActivity();
+        break;
+    default: break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

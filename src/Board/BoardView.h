@@ -44,6 +44,7 @@ public:
     // Scrolls the column with that scroll identifier to the centre or the top of the visible area;
     // an identifier no column carries scrolls nothing. Returns whether a column was found.
     enum class Anchor { center, top };
+    Q_ENUM(Anchor)
     bool scrollTo(const QString& scrollID, Anchor anchor, int milliseconds, bool selectionCurve);
     void cancelScrollAnimation();
 

@@ -32,6 +32,9 @@ ContentView::ContentView(WindowStore& store, Platform platform, bool reduceMotio
     palette.setColor(QPalette::WindowText, SystemColor::primary());
     setPalette(palette);
     setAutoFillBackground(true);
+    // The screen itself holds the keyboard focus at start, so no control (least of all the search
+    // field, which would swallow the board keys) takes it by being first in the tab chain.
+    setFocusPolicy(Qt::ClickFocus);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -266,6 +269,16 @@ void ContentView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeToast();
+}
+
+void ContentView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_wasShown)
+        return;
+    m_wasShown = true;
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void ContentView::scheduleRedraw()

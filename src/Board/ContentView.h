@@ -115,6 +115,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRedraw();
@@ -136,6 +137,7 @@ private:
     std::optional<GoalWindowPickerRequest> m_windowPickerRequest;
 
     bool m_redrawPending = false;
+    bool m_wasShown = false;
     int m_redrawCount = 0;
 
     BoardHeader* m_header = nullptr;

@@ -1,4 +1,4 @@
-#include "support/BoardSamples.h"
+#include "BoardSamples.h"
 
 #include "Model/StoredForm.h"
 
@@ -79,46 +79,46 @@ void discoverAll(FakePlatform& fake, WindowStore& store)
 }
 
 namespace {
-    struct Texts {
-        QStringList goals;
-        QList<QStringList> todos;
-        QStringList unassigned;
-        QStringList windowTitles;
-    };
+struct Texts {
+    QStringList goals;
+    QList<QStringList> todos;
+    QStringList unassigned;
+    QStringList windowTitles;
+};
 
-    Texts sampleTexts(AppLanguage language)
-    {
-        if (language == AppLanguage::chinese)
-            return { { QStringLiteral("准备周五的提案"), QStringLiteral("修复登录页面的崩溃问题"), QStringLiteral("整理季度报告"),
-                         QStringLiteral("学习日语") },
-                { { QStringLiteral("写大纲"), QStringLiteral("收集客户反馈"), QStringLiteral("做幻灯片") },
-                    { QStringLiteral("复现崩溃"), QStringLiteral("写回归测试") },
-                    { QStringLiteral("汇总销售数据"), QStringLiteral("画图表"), QStringLiteral("发给经理审阅") },
-                    { QStringLiteral("背五十个单词") } },
-                { QStringLiteral("给房东打电话"), QStringLiteral("预约牙医") },
-                { QStringLiteral("提案.key — 演示"), QStringLiteral("终端 — zsh"), QStringLiteral("登录崩溃 #4821"),
-                    QStringLiteral("季度报告.xlsx"), QStringLiteral("收件箱 (12)"), QStringLiteral("音乐"),
-                    QStringLiteral("日语词典") } };
-        return { { QStringLiteral("Prepare Friday's proposal"), QStringLiteral("Fix the login page crash"),
-                     QStringLiteral("Quarterly report"), QStringLiteral("Learn Japanese") },
-            { { QStringLiteral("Write the outline"), QStringLiteral("Collect customer feedback"),
-                  QStringLiteral("Make the slides") },
-                { QStringLiteral("Reproduce the crash"), QStringLiteral("Write a regression test") },
-                { QStringLiteral("Sum up the sales figures"), QStringLiteral("Draw the charts"),
-                    QStringLiteral("Send to the manager for review") },
-                { QStringLiteral("Learn fifty words") } },
-            { QStringLiteral("Call the landlord"), QStringLiteral("Book the dentist") },
-            { QStringLiteral("Proposal.key — Slides"), QStringLiteral("Terminal — zsh"),
-                QStringLiteral("Login crash #4821"), QStringLiteral("Quarterly report.xlsx"),
-                QStringLiteral("Inbox (12)"), QStringLiteral("Music"), QStringLiteral("Japanese dictionary") } };
-    }
+Texts sampleTexts(AppLanguage language)
+{
+    if (language == AppLanguage::chinese)
+        return {{QStringLiteral("准备周五的提案"), QStringLiteral("修复登录页面的崩溃问题"),
+                 QStringLiteral("整理季度报告"), QStringLiteral("学习日语")},
+                {{QStringLiteral("写大纲"), QStringLiteral("收集客户反馈"), QStringLiteral("做幻灯片")},
+                 {QStringLiteral("复现崩溃"), QStringLiteral("写回归测试")},
+                 {QStringLiteral("汇总销售数据"), QStringLiteral("画图表"), QStringLiteral("发给经理审阅")},
+                 {QStringLiteral("背五十个单词")}},
+                {QStringLiteral("给房东打电话"), QStringLiteral("预约牙医")},
+                {QStringLiteral("提案.key — 演示"), QStringLiteral("终端 — zsh"), QStringLiteral("登录崩溃 #4821"),
+                 QStringLiteral("季度报告.xlsx"), QStringLiteral("收件箱 (12)"), QStringLiteral("音乐"),
+                 QStringLiteral("日语词典")}};
+    return {{QStringLiteral("Prepare Friday's proposal"), QStringLiteral("Fix the login page crash"),
+             QStringLiteral("Quarterly report"), QStringLiteral("Learn Japanese")},
+            {{QStringLiteral("Write the outline"), QStringLiteral("Collect customer feedback"),
+              QStringLiteral("Make the slides")},
+             {QStringLiteral("Reproduce the crash"), QStringLiteral("Write a regression test")},
+             {QStringLiteral("Sum up the sales figures"), QStringLiteral("Draw the charts"),
+              QStringLiteral("Send to the manager for review")},
+             {QStringLiteral("Learn fifty words")}},
+            {QStringLiteral("Call the landlord"), QStringLiteral("Book the dentist")},
+            {QStringLiteral("Proposal.key — Slides"), QStringLiteral("Terminal — zsh"),
+             QStringLiteral("Login crash #4821"), QStringLiteral("Quarterly report.xlsx"), QStringLiteral("Inbox (12)"),
+             QStringLiteral("Music"), QStringLiteral("Japanese dictionary")}};
 }
+} // namespace
 
 SampleBoard makeSampleBoard(FakePlatform& fake, AppLanguage language)
 {
     const Texts texts = sampleTexts(language);
-    const GoalAccent accents[] = { GoalAccent::blue, GoalAccent::orange, GoalAccent::green, GoalAccent::purple };
-    const GoalPriority priorities[] = { GoalPriority::p0, GoalPriority::p1, GoalPriority::p2, GoalPriority::p3 };
+    const GoalAccent accents[] = {GoalAccent::blue, GoalAccent::orange, GoalAccent::green, GoalAccent::purple};
+    const GoalPriority priorities[] = {GoalPriority::p0, GoalPriority::p1, GoalPriority::p2, GoalPriority::p3};
     SampleBoard board;
     qint64 order = 0;
     for (qsizetype g = 0; g < texts.goals.size(); ++g) {
@@ -134,19 +134,20 @@ SampleBoard makeSampleBoard(FakePlatform& fake, AppLanguage language)
     for (const QString& title : texts.unassigned)
         board.unassigned.append(sampleTodo(title, order++));
 
-    const QStringList owners = { QStringLiteral("Keynote"), QStringLiteral("Terminal"), QStringLiteral("Firefox"),
-        QStringLiteral("LibreOffice"), QStringLiteral("Thunderbird"), QStringLiteral("Music"),
-        QStringLiteral("Dictionary") };
-    const QColor tints[] = { QColor(0x00, 0x7A, 0xFF), QColor(0x33, 0x33, 0x33), QColor(0xFF, 0x95, 0x00),
-        QColor(0x28, 0xCD, 0x41), QColor(0xAF, 0x52, 0xDE), QColor(0xFF, 0x2D, 0x55), QColor(0x8E, 0x8E, 0x93) };
-    const int goalOfWindow[] = { 0, 1, 1, 2, -1, -1, 3 };
+    const QStringList owners = {QStringLiteral("Keynote"),     QStringLiteral("Terminal"),    QStringLiteral("Firefox"),
+                                QStringLiteral("LibreOffice"), QStringLiteral("Thunderbird"), QStringLiteral("Music"),
+                                QStringLiteral("Dictionary")};
+    const QColor tints[] = {QColor(0x00, 0x7A, 0xFF), QColor(0x33, 0x33, 0x33), QColor(0xFF, 0x95, 0x00),
+                            QColor(0x28, 0xCD, 0x41), QColor(0xAF, 0x52, 0xDE), QColor(0xFF, 0x2D, 0x55),
+                            QColor(0x8E, 0x8E, 0x93)};
+    const int goalOfWindow[] = {0, 1, 1, 2, -1, -1, 3};
     for (qsizetype w = 0; w < texts.windowTitles.size(); ++w) {
         const quint32 number = quint32(1001 + w);
         // The music player has no preview, so its card shows the placeholder.
         const std::optional<QColor> tint = w == 5 ? std::nullopt : std::optional<QColor>(tints[w % 7]);
-        addSampleWindow(fake, { number, qint32(200 + w), owners[w], texts.windowTitles[w], tint, true });
+        addSampleWindow(fake, {number, qint32(200 + w), owners[w], texts.windowTitles[w], tint, true});
         if (goalOfWindow[w] >= 0)
-            board.assignments.append({ number, goalOfWindow[w] });
+            board.assignments.append({number, goalOfWindow[w]});
     }
     storeSampleBoard(fake.defaults, board.goals, board.unassigned);
     return board;
@@ -162,25 +163,27 @@ SampleBoard makeLargeBoard(FakePlatform& fake, int goalCount, int todosPerGoal, 
 {
     SampleBoard board;
     qint64 order = 0;
-    const GoalAccent accents[] = { GoalAccent::blue, GoalAccent::green, GoalAccent::orange, GoalAccent::purple,
-        GoalAccent::pink };
+    const GoalAccent accents[] = {GoalAccent::blue, GoalAccent::green, GoalAccent::orange, GoalAccent::purple,
+                                  GoalAccent::pink};
     for (int g = 0; g < goalCount; ++g) {
         QList<TodoItem> todos;
         for (int t = 0; t < todosPerGoal; ++t)
             todos.append(sampleTodo(QStringLiteral("Goal %1 step %2").arg(g).arg(t), order++,
-                t % 7 == 0 ? TodoStatus::completed : t % 5 == 0 ? TodoStatus::ing : TodoStatus::todo));
-        board.goals.append(sampleGoal(QStringLiteral("Goal number %1").arg(g), accents[g % 5],
-            GoalPriority(g % 4), todos));
+                                    t % 7 == 0       ? TodoStatus::completed
+                                        : t % 5 == 0 ? TodoStatus::ing
+                                                     : TodoStatus::todo));
+        board.goals.append(
+            sampleGoal(QStringLiteral("Goal number %1").arg(g), accents[g % 5], GoalPriority(g % 4), todos));
     }
     for (int u = 0; u < unassignedCount; ++u)
         board.unassigned.append(sampleTodo(QStringLiteral("Loose end %1").arg(u), order++));
     for (int w = 0; w < windowCount; ++w) {
         const quint32 number = quint32(5000 + w);
         addSampleWindow(fake,
-            { number, qint32(300 + w % 40), QStringLiteral("App %1").arg(w % 40), QStringLiteral("Window %1").arg(w),
-                QColor::fromHsv((w * 37) % 360, 160, 220), true });
+                        {number, qint32(300 + w % 40), QStringLiteral("App %1").arg(w % 40),
+                         QStringLiteral("Window %1").arg(w), QColor::fromHsv((w * 37) % 360, 160, 220), true});
         if (w % 2 == 0 && goalCount > 0)
-            board.assignments.append({ number, (w / 2) % goalCount });
+            board.assignments.append({number, (w / 2) % goalCount});
     }
     storeSampleBoard(fake.defaults, board.goals, board.unassigned);
     return board;

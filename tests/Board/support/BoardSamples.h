@@ -51,7 +51,6 @@ void assignSampleWindows(WindowStore& store, const SampleBoard& board);
 
 // The benchmark's board: `goalCount` goals of `todosPerGoal` todos, `unassignedCount` unassigned
 // todos and `windowCount` windows with previews, half of them in goals.
-SampleBoard makeLargeBoard(
-    FakePlatform& fake, int goalCount, int todosPerGoal, int unassignedCount, int windowCount);
+SampleBoard makeLargeBoard(FakePlatform& fake, int goalCount, int todosPerGoal, int unassignedCount, int windowCount);
 
 } // namespace tamso::test
