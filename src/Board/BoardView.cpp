@@ -177,6 +177,13 @@ void BoardView::showEvent(QShowEvent* event)
     writeColumnCount(true);
 }
 
+void BoardView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_screen.cancelSelectionScroll();
+    cancelScrollAnimation();
+}
+
 void BoardView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -268,7 +275,7 @@ void BoardView::redrawColumns()
         value.previewMessage = previewMessage;
         value.goalID = goalID;
         value.onToggleTodo = [](QUuid) {};
-        value.onCopyTodo = [&store](const TodoItem& todo) { store.copyTodo(todo); };
+        value.onCopyTodo = [](const TodoItem&) {};
         value.onMoveTodo = [](QUuid, QUuid) {};
         value.onUpdateTodo = [](QUuid, QString) {};
         value.onAddTodo = [](QString) {};
@@ -321,6 +328,7 @@ void BoardView::redrawColumns()
         value.onMoveGoal = [&store](QUuid source, QUuid target) { store.moveGoal(source, target); };
         value.todos = goal.visibleTodos();
         value.onToggleTodo = [&store, id](QUuid todoID) { store.toggleTodo(todoID, id); };
+        value.onCopyTodo = [&store](const TodoItem& todo) { store.copyTodo(todo); };
         value.onMoveTodo = [&store](QUuid moved, QUuid before) { store.moveTodo(moved, before); };
         value.onUpdateTodo = [&store, id](QUuid todoID, QString title) { store.updateTodo(todoID, title, id); };
         value.onAddTodo = [&store, id](QString title) { store.addTodo(title, id); };

@@ -87,8 +87,19 @@ ContentView::ContentView(WindowStore& store, Platform platform, bool reduceMotio
 ContentView::~ContentView()
 {
     // Nothing pending may reach a screen that is gone.
-    if (m_selectionScrollTask)
-        m_selectionScrollTask->cancel();
+    cancelSelectionScroll();
+    // The parts call back into the screen while they go (a sheet finishing, the board hiding), so
+    // they go while the screen's own fields are still there.
+    m_windowSheet = nullptr;
+    const QList<QWidget*> parts = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* part : parts)
+        delete part;
+    m_header = nullptr;
+    m_banner = nullptr;
+    m_divider = nullptr;
+    m_board = nullptr;
+    m_toast = nullptr;
+    m_addGoalSheet = nullptr;
 }
 
 void ContentView::setAddingGoal(bool adding)
@@ -185,8 +196,7 @@ std::optional<QString> ContentView::selectionScrollID(const TargetSelection& tar
 
 void ContentView::scheduleSelectionScroll(const TargetSelection& target)
 {
-    if (m_selectionScrollTask)
-        m_selectionScrollTask->cancel();
+    cancelSelectionScroll();
     const std::optional<QString> scrollID = selectionScrollID(target);
     if (!scrollID)
         return;
@@ -198,6 +208,12 @@ void ContentView::scheduleSelectionScroll(const TargetSelection& target)
             return;
         self->m_board->scrollTo(id, BoardView::Anchor::center, 120, true);
     });
+}
+
+void ContentView::cancelSelectionScroll()
+{
+    if (m_selectionScrollTask)
+        m_selectionScrollTask->cancel();
 }
 
 void ContentView::navigateToTodo(const QUuid& goalID, const QUuid& todoID)

@@ -79,6 +79,8 @@ public:
     // "unified-todos" or "unassigned"; none for no target. Goal identifiers never equal the texts.
     static std::optional<QString> selectionScrollID(const TargetSelection& target);
     void scheduleSelectionScroll(const TargetSelection& target);
+    // The board went off screen: a pending selection scroll is dropped (the field keeps the task).
+    void cancelSelectionScroll();
     void navigateToTodo(const QUuid& goalID, const QUuid& todoID);
     void selectRailGoal(const Goal& goal);
     // The pending selection scroll, if any was ever scheduled (it stays after it ran or was cancelled).
