@@ -124,10 +124,13 @@ WindowSelectionSheet::WindowSelectionSheet(QWidget* parent) : QDialog(parent)
     m_listLayout = new QVBoxLayout(m_listContent);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(6);
-    m_empty = label(m_listContent, systemFont(12, QFont::Normal), SystemColor::secondary());
+    m_emptyBox = new QWidget(m_listContent);
+    auto* emptyLayout = new QVBoxLayout(m_emptyBox);
+    emptyLayout->setContentsMargins(0, 48, 0, 48);
+    m_empty = label(m_emptyBox, systemFont(12, QFont::Normal), SystemColor::secondary());
     m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setContentsMargins(0, 48, 0, 48);
-    m_listLayout->addWidget(m_empty);
+    emptyLayout->addWidget(m_empty);
+    m_listLayout->addWidget(m_emptyBox);
     m_listLayout->addStretch(1);
     m_scroll->setWidget(m_listContent);
     layout->addWidget(m_scroll);
@@ -307,7 +310,7 @@ void WindowSelectionSheet::rebuild()
         }
         m_order = std::move(order);
     }
-    m_empty->setVisible(m_order.isEmpty());
+    m_emptyBox->setVisible(m_order.isEmpty());
 
     m_errorText->setText(m_errorMessage.value_or(QString()));
     m_errorRow->setVisible(m_errorMessage.has_value());

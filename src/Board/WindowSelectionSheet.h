@@ -89,6 +89,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_listContent;
     QVBoxLayout* m_listLayout;
+    QWidget* m_emptyBox;
     QLabel* m_empty;
     QWidget* m_errorRow;
     QLabel* m_errorIcon;

@@ -75,6 +75,7 @@ const QPixmap& WindowSelectionSheetRow::previewPixmap()
     pixmap.setDevicePixelRatio(ratio);
     m_previewPixmap = pixmap;
     m_previewKey = image.cacheKey();
+    ++m_previewConversions;
     return m_previewPixmap;
 }
 
@@ -86,6 +87,7 @@ const QPixmap& WindowSelectionSheetRow::iconPixmap() const
         m_iconPid = pid;
         m_iconPixmap = {};
         if (m_values.applicationIcon) {
+            ++m_iconLookups;
             const std::optional<QImage> icon = m_values.applicationIcon(pid);
             if (icon && !icon->isNull()) {
                 const qreal ratio = devicePixelRatioF();

@@ -48,6 +48,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // How often the preview became a pixmap and the icon was asked for; for tests.
+    int previewConversions() const { return m_previewConversions; }
+    int iconLookups() const { return m_iconLookups; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -62,6 +66,8 @@ private:
     mutable bool m_iconLooked = false;
     mutable qint32 m_iconPid = 0;
     mutable QPixmap m_iconPixmap;
+    int m_previewConversions = 0;
+    mutable int m_iconLookups = 0;
 };
 
 } // namespace tamso

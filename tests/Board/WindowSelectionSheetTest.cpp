@@ -331,6 +331,47 @@ TEST_F(WindowSelectionSheetTest, PreviewIsTheImageElseTheApplicationIconElseAWin
     EXPECT_NE(drawn.pixelColor(previewLeft + 72, middle), QColor(Qt::darkCyan)) << "cut at the frame";
 }
 
+TEST_F(WindowSelectionSheetTest, RedrawsKeepRowsAndConvertEachPreviewOnlyWhenItChanges)
+{
+    QImage first(160, 90, QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::darkCyan);
+    int iconCalls = 0;
+    auto redraw = [&](const QImage& preview) {
+        auto v = values();
+        v.previews.insert(2, preview);
+        v.applicationIcon = [&iconCalls](qint32) {
+            ++iconCalls;
+            return std::optional<QImage>();
+        };
+        return v;
+    };
+    WindowSelectionSheet sheet;
+    sheet.setValues(redraw(first));
+    sheet.show();
+    WindowSelectionSheetRow* row = rowFor(sheet, 2);
+    row->grab();
+    ASSERT_EQ(row->previewConversions(), 1);
+    const int iconCallsAfterFirstPaint = iconCalls;
+
+    for (int round = 0; round < 3; ++round) { // the store publishes; the preview is the same image
+        sheet.setValues(redraw(first));
+        row->grab();
+    }
+    EXPECT_EQ(rowFor(sheet, 2), row) << "the row is kept by window number";
+    EXPECT_EQ(row->previewConversions(), 1);
+    EXPECT_EQ(iconCalls, iconCallsAfterFirstPaint) << "each row asks for its icon once";
+
+    QImage second = first.copy();
+    second.fill(Qt::darkMagenta);
+    sheet.setValues(redraw(second));
+    const QImage drawn = row->grab().toImage();
+    EXPECT_EQ(row->previewConversions(), 2);
+    EXPECT_EQ(drawn.pixelColor(WindowSelectionSheetRow::padding + WindowSelectionSheetRow::checkWidth
+                                   + WindowSelectionSheetRow::spacing + 35,
+                               drawn.height() / 2),
+              QColor(Qt::darkMagenta));
+}
+
 // The sheet bound to a real store, as the board binds it.
 TEST(WindowSelectionSheetWithStore, StoreRefusalForAVanishedWindowKeepsTheRestAndChangesNothing)
 {
@@ -431,6 +472,8 @@ TEST(WindowSelectionSheetGallery, RendersTheSheetInEnglishAndChinese)
         EXPECT_EQ(sheet.width(), WindowSelectionSheet::sheetWidth);
 
         EXPECT_TRUE(test::saveGalleryImage(sheet, QString::fromLatin1(c.file)));
+        sheet.setSearchText(QStringLiteral("no such window"));
+        EXPECT_TRUE(test::saveGalleryImage(sheet, QString::fromLatin1(c.file) + QStringLiteral("-no-match")));
     }
 }
 
