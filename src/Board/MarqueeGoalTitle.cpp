@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tamso {
 
@@ -61,7 +62,8 @@ int MarqueeGoalTitle::passDuration() const
     if (width <= m_width)
         return 0;
     const qreal seconds = std::max((width + m_gap) / pointsPerSecond, minimumPassSeconds);
-    return int(std::lround(seconds * 1000));
+    // A pasted title of millions of characters must still give a valid (if very long) pass.
+    return int(std::min(std::round(seconds * 1000), double(std::numeric_limits<int>::max())));
 }
 
 void MarqueeGoalTitle::startMarquee()
