@@ -119,10 +119,13 @@ TEST_F(TamsoProcessTest, ASecondStartBringsTheRunningOneForwardAndEnds)
     ASSERT_TRUE(waitUntil([&] { return server->activeWindow() == other.window; })) << "the new xterm is not active";
 
     QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server->display());
+    second.setProcessEnvironment(environment);
     second.start(QStringLiteral(TAMSO_EXECUTABLE), {});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == first->window; }))
         << "the running Tamso did not come forward";
     const QList<quint32> clientsNow = server->clientList();
