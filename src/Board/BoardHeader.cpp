@@ -81,6 +81,9 @@ BoardHeader::BoardHeader(WindowStore& store, QWidget* parent) : QWidget(parent),
     m_summonHint->setFont(boardFont(12, QFont::DemiBold));
     m_summonHint->setContentsMargins(10, 6, 10, 6);
     m_keyboardHint = textLabel(11, QFont::Medium, SystemColor::secondary(), this);
+    // At the window's minimum width the long texts of some languages wrap rather than widen it.
+    for (QLabel* label : {m_title, m_summonHint, m_keyboardHint})
+        label->setWordWrap(true);
     titleBlock->addWidget(m_appName);
     titleBlock->addWidget(m_title);
     titleBlock->addSpacing(4);
