@@ -36,8 +36,11 @@ void GoalBreadcrumbRail::setValues(GoalBreadcrumbRailValues values)
         if (!chip) {
             chip = new GoalBreadcrumbRailChip(this);
             connect(chip, &QAbstractButton::clicked, this, [this, chip] {
-                if (m_values.onSelect)
-                    m_values.onSelect(chip->goal());
+                // Copies: the callback may redraw the rail, replacing both while it runs.
+                const auto onSelect = m_values.onSelect;
+                const Goal goal = chip->goal();
+                if (onSelect)
+                    onSelect(goal);
             });
         }
         const bool selected = m_values.selectedTarget.isGoal() && m_values.selectedTarget.goalID == goal.id;

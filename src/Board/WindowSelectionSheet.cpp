@@ -232,7 +232,9 @@ void WindowSelectionSheet::confirmSelection()
     bool confirmed = false;
     if (valid == m_selected && m_values.onConfirm) {
         const QPointer<WindowSelectionSheet> self(this);
-        confirmed = m_values.onConfirm(valid);
+        // A copy: the store's change may redraw the sheet, replacing its values while this runs.
+        const auto onConfirm = m_values.onConfirm;
+        confirmed = onConfirm(valid);
         if (!self)
             return; // the confirmation closed the board's sheet under us
     }

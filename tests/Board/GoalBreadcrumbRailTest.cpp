@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <memory>
+
 namespace tamso {
 namespace {
 
@@ -143,6 +145,31 @@ TEST_F(GoalBreadcrumbRailTest, ClickingAChipSelectsItsGoalAndTheRailKeepsItsOwnC
     QTest::mouseDClick(rail, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(backdrop.presses, 0);
     EXPECT_EQ(selected.size(), 2);
+}
+
+TEST_F(GoalBreadcrumbRailTest, ACallbackThatRedrawsTheRailRunsToItsEnd)
+{
+    // Its captures report when they are destroyed: a callback freed while it runs would see it.
+    struct Sentinel {
+        bool* destroyed;
+        ~Sentinel() { *destroyed = true; }
+    };
+    bool destroyed = false;
+    bool destroyedDuringCall = true;
+    QUuid received;
+    auto sentinel = std::make_shared<Sentinel>(&destroyed);
+    rail->setValues({{write, travel},
+                     TargetSelection::none(),
+                     [this, sentinel, &destroyedDuringCall, &received](const Goal& chosen) {
+                         show({travel}, TargetSelection::goal(travel.id)); // the board redraws at once
+                         destroyedDuringCall = *sentinel->destroyed;
+                         received = chosen.id;
+                     }});
+    sentinel.reset();
+    QTest::mouseClick(rail->chips().at(0), Qt::LeftButton);
+    EXPECT_FALSE(destroyedDuringCall);
+    EXPECT_EQ(received, write.id) << "the goal clicked, not what replaced it";
+    EXPECT_EQ(chipTexts(*rail), QStringList{"(0)Travel"});
 }
 
 TEST_F(GoalBreadcrumbRailTest, EmptyGoalsDrawNothing)

@@ -269,6 +269,33 @@ TEST_F(WindowSelectionSheetTest, RefusedConfirmStaysOpenWithTheMessageUntilTheNe
     EXPECT_FALSE(errorLabel(*sheet) && errorLabel(*sheet)->isVisible());
 }
 
+TEST_F(WindowSelectionSheetTest, AConfirmationThatRedrawsTheSheetRunsToItsEnd)
+{
+    struct Sentinel {
+        bool* destroyed;
+        ~Sentinel() { *destroyed = true; }
+    };
+    bool destroyed = false;
+    bool destroyedDuringCall = true;
+    WindowSelectionSheet sheet;
+    auto sentinel = std::make_shared<Sentinel>(&destroyed);
+    auto v = values();
+    v.onConfirm = [this, &sheet, sentinel, &destroyedDuringCall](const QSet<quint32>& confirmed) {
+        windows[1].goalID = work.id; // the store moved the window and the board redraws at once
+        sheet.setValues(values());
+        destroyedDuringCall = *sentinel->destroyed;
+        return !confirmed.isEmpty();
+    };
+    sentinel.reset();
+    sheet.setValues(v);
+    sheet.show();
+    sheet.toggle(2);
+    sheet.confirmSelection();
+    EXPECT_FALSE(destroyedDuringCall);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+}
+
 TEST_F(WindowSelectionSheetTest, CancelAndEscapeCloseWithoutConfirmingAndReturnDoesNeither)
 {
     struct Case {
