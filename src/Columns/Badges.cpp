@@ -1,5 +1,6 @@
 #include "Columns/Badges.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Symbols.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ GoalMetricBadge::GoalMetricBadge(const QString& icon, qint64 value, QWidget* par
     , m_icon(icon)
     , m_value(value)
 {
+    setAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(valueText());
 }
 

@@ -60,6 +60,9 @@ struct WindowCardLines {
     QString subtitle;
 };
 WindowCardLines windowCardLines(const WindowItem& window, const TamsoCopy& copy);
+// `text` wrapped into at most `maxLines` lines of `width`; line breaks inside it stay, and the last line
+// shown ends with an ellipsis when text is left over.
+QStringList elidedLines(const QString& text, const QFont& font, qreal width, int maxLines);
 
 // One window in a column's window area: preview, icon, two lines, an arrow, a close button. It paints
 // itself; its only child is the close button. It holds no reference to the store.
