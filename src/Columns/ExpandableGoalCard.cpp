@@ -268,6 +268,7 @@ bool ExpandableGoalCard::event(QEvent* event)
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {
+        m_watchingParent = false;
         delete m_shadow;
         m_shadow = nullptr;
         updateDecorations();
@@ -297,11 +298,49 @@ void ExpandableGoalCard::updateDecorations()
         m_shadow->setGeometry(CardShadow::frameFor(geometry()));
         shadowOf(m_shadow)->setStrength(shadowStrength);
         m_shadow->show();
-        m_shadow->raise();
-        raise();
+        stackAboveSiblings();
     } else if (m_shadow) {
         m_shadow->hide();
     }
+}
+
+void ExpandableGoalCard::stackAboveSiblings()
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    if (!m_watchingParent) {
+        // A sibling added later would draw above the expanded card; restack once it is in.
+        parent->installEventFilter(this);
+        m_watchingParent = true;
+    }
+    // Raising reorders and repaints; a card already on top with its shadow just below stays put.
+    QList<QWidget*> topmost;
+    const QObjectList& siblings = parent->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend() && topmost.size() < 2; ++it) {
+        if ((*it)->isWidgetType())
+            topmost << static_cast<QWidget*>(*it);
+    }
+    if (topmost.value(0) == this && topmost.value(1) == m_shadow)
+        return;
+    if (m_shadow)
+        m_shadow->raise();
+    raise();
+}
+
+bool ExpandableGoalCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && m_progress > 0) {
+        QPointer<ExpandableGoalCard> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->m_progress > 0)
+                    self->stackAboveSiblings();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExpandableGoalCard::paintEvent(QPaintEvent*)
