@@ -110,7 +110,12 @@ WindowCard::WindowCard(QWidget* parent) : QWidget(parent)
             m_value.onCloseProcess();
     });
     m_pressAnimation = new QVariantAnimation(this);
-    m_pressAnimation->setEasingCurve(QEasingCurve::OutQuad);
+    {
+        // The platform's ease-out: control points (0, 0) and (0.58, 1).
+        QEasingCurve easeOut(QEasingCurve::BezierSpline);
+        easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+        m_pressAnimation->setEasingCurve(easeOut);
+    }
     connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const QPointF scaleAndOpacity = value.toPointF();
         m_scale = scaleAndOpacity.x();
