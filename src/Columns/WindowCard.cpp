@@ -22,7 +22,10 @@ QStringList elidedLines(const QString& text, const QFont& font, qreal width, int
     if (width <= 0 || maxLines <= 0 || text.isEmpty())
         return lines;
     const QFontMetricsF metrics(font);
-    QString display = text;
+    // Titles come from other applications and may be huge; a few hundred characters fill any two lines.
+    const qsizetype bound = qsizetype(maxLines) * 400;
+    const bool truncated = text.size() > bound;
+    QString display = text.left(bound);
     display.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(display, font);
     QTextOption option;
@@ -35,7 +38,7 @@ QStringList elidedLines(const QString& text, const QFont& font, qreal width, int
         const bool hardBreak = part.endsWith(QChar::LineSeparator);
         while (part.endsWith(QChar::LineSeparator))
             part.chop(1);
-        const bool more = line.textStart() + line.textLength() < display.size();
+        const bool more = truncated || line.textStart() + line.textLength() < display.size();
         if (lines.size() == maxLines - 1 && more) {
             // The last line shown: fill it with what follows up to the next break, and end on an ellipsis.
             if (hardBreak) {
@@ -243,7 +246,10 @@ void WindowCard::paintEvent(QPaintEvent*)
     const WindowCardLines text = lines();
     const QFont title = titleFont(font());
     const QFont subtitle = subtitleFont(font());
-    const QStringList titleLines = elidedLines(text.title, title, textWidth, 2);
+    if (m_titleCache.text != text.title || m_titleCache.width != textWidth || m_titleCache.font != title) {
+        m_titleCache = {text.title, textWidth, title, elidedLines(text.title, title, textWidth, 2)};
+    }
+    const QStringList& titleLines = m_titleCache.lines;
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
     const qreal blockHeight = titleLines.size() * titleMetrics.lineSpacing() + lineSpacing + subtitleMetrics.height();

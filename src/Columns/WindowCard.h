@@ -5,6 +5,7 @@
 #include "Model/TamsoCopy.h"
 #include "Model/WindowItem.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -125,6 +126,14 @@ private:
     qreal m_scale = 1;
     qreal m_opacity = 1;
     std::optional<QPoint> m_pressPosition;
+    // The title's lines, laid out again only when the title, the width or the font changes.
+    struct TitleLines {
+        QString text;
+        qreal width = -1;
+        QFont font;
+        QStringList lines;
+    };
+    TitleLines m_titleCache;
 };
 
 } // namespace tamso

@@ -130,6 +130,10 @@ TEST(WindowCardLines, TitleKeepsInnerBreaksAndIsCutAfterTwoLinesWithAnEllipsis)
     EXPECT_TRUE(wrapped[1].endsWith(ellipsis));
     EXPECT_LE(QFontMetricsF(font).horizontalAdvance(wrapped[1]), 80);
     EXPECT_TRUE(elidedLines(QStringLiteral("x"), font, 0, 2).isEmpty());
+    // A hostile title of a million characters still gives two short lines.
+    const QStringList huge = elidedLines(QString(1000000, QLatin1Char('w')), font, 500, 2);
+    ASSERT_EQ(huge.size(), 2);
+    EXPECT_TRUE(huge[1].endsWith(ellipsis));
 }
 
 TEST_F(WindowCardTest, AClickOnTheFaceFocusesAndOneOnTheCloseButtonOnlyCloses)
