@@ -111,10 +111,23 @@ std::optional<SymbolGlyph> symbolGlyph(const QString& name)
     return *it;
 }
 
+namespace {
+bool& iconFontIgnored()
+{
+    static bool ignored = false;
+    return ignored;
+}
+} // namespace
+
+void setSymbolFontIgnoredForTesting(bool ignored)
+{
+    iconFontIgnored() = ignored;
+}
+
 bool symbolGlyphAvailable(const QString& name)
 {
     auto glyph = symbolGlyph(name);
-    return glyph && iconRawFont().isValid() && iconRawFont().supportsCharacter(glyph->codePoint);
+    return glyph && !iconFontIgnored() && iconRawFont().isValid() && iconRawFont().supportsCharacter(glyph->codePoint);
 }
 
 QFont symbolFont(qreal pixelSize)

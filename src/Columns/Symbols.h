@@ -23,6 +23,8 @@ struct SymbolGlyph {
 std::optional<SymbolGlyph> symbolGlyph(const QString& name);
 // Whether the Material Icons font is installed and holds the named symbol's glyph.
 bool symbolGlyphAvailable(const QString& name);
+// Makes every symbol use its fallback, as on a system without the icon font (tests and the gallery).
+void setSymbolFontIgnoredForTesting(bool ignored);
 // The icon font at a pixel size (the board's points are pixels).
 QFont symbolFont(qreal pixelSize);
 // The text to show for a symbol: its glyph when the font has it, else the fallback. `usesSymbolFont`

@@ -285,6 +285,15 @@ TEST(CardGallery, RendersCardsInBothLanguages)
         auto expanded = boardStage(language, true);
         expectWritten(gallery::renderStage(*expanded, QStringLiteral("card-expanded"), language));
     }
+    // Without the icon font every control still reads: the fallback signs stand in.
+    setSymbolFontIgnoredForTesting(true);
+    auto fallback = windowCardSheet(AppLanguage::english);
+    expectWritten(gallery::render(*fallback, QStringLiteral("window-cards-without-icon-font"), AppLanguage::english,
+                                  2 * 180 + 8 + 28));
+    auto fallbackBoard = boardStage(AppLanguage::english, false);
+    expectWritten(
+        gallery::renderStage(*fallbackBoard, QStringLiteral("card-collapsed-without-icon-font"), AppLanguage::english));
+    setSymbolFontIgnoredForTesting(false);
     auto symbols = symbolSheet();
     expectWritten(gallery::render(*symbols, QStringLiteral("symbols"), AppLanguage::english, 960, 280));
 }
