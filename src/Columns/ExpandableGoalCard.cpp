@@ -192,6 +192,10 @@ int ExpandableGoalCard::naturalHeight(int width) const
 
 int ExpandableGoalCard::heightForWidth(int width) const
 {
+    // A collapsed card is one row whatever its content: the grid asks every card at every pass, so
+    // the content is not measured for it.
+    if (!(m_progress > 0))
+        return int(collapsedHeight);
     return int(std::ceil(expandableHeight(m_progress, naturalHeight(width), collapsedHeight)));
 }
 
