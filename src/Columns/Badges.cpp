@@ -1,5 +1,6 @@
 #include "Columns/Badges.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Symbols.h"
 
 #include <QApplication>
@@ -75,6 +76,7 @@ GoalMetricBadge::GoalMetricBadge(const QString& icon, qint64 value, QWidget* par
     , m_icon(icon)
     , m_value(value)
 {
+    setAccessibleRole(this, QAccessible::StaticText);
     setAccessibleName(valueText());
 }
 
@@ -241,17 +243,19 @@ void startTextDrag(QWidget* source, const QString& text)
         dragStarter()(source, text);
         return;
     }
-    auto* drag = new QDrag(source);
+    // The drag belongs to the application, not to the source: dropping a window on another column
+    // reassigns it, and the redraw that follows, run inside the drag's own loop, deletes the source card.
+    auto* drag = new QDrag(QCoreApplication::instance());
     auto* mime = new QMimeData;
     mime->setText(text);
     drag->setMimeData(mime);
     if (source) {
-        // The lifted view: a faded picture of the widget under the pointer.
-        const QPixmap picture = source->grab();
-        drag->setPixmap(picture);
+        // The lifted view: a picture of the widget under the pointer.
+        drag->setPixmap(source->grab());
         drag->setHotSpot(source->mapFromGlobal(QCursor::pos()));
     }
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    drag->deleteLater();
 }
 
 TextDragStarter setTextDragStarter(TextDragStarter starter)

@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <qdrawutil.h>
+
+#include <vector>
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +48,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, QColor(246, 246, 248, 0));
-        gradient.setColorAt(1, QColor(246, 246, 248, int(255 * 0.92)));
+        gradient.setColorAt(0, QColor(255, 255, 255, 0));
+        // Ultra-thin material without a blur behind widgets: white, strong enough to fade the content out.
+        gradient.setColorAt(1, QColor(255, 255, 255, int(255 * 0.92 * 0.75)));
         // Only the lower corners are rounded: the band ends where the card ends.
         const QRectF band(0, -ExpandableGoalCard::cornerRadius, width(), height() + ExpandableGoalCard::cornerRadius);
         painter.fillPath(roundedPath(band, ExpandableGoalCard::cornerRadius), gradient);
@@ -57,7 +61,7 @@ protected:
 // card's edges (a widget cannot paint outside itself). Black 0.18, radius 8, 4 downwards.
 class CardShadow : public QWidget {
 public:
-    static constexpr int blur = 8;
+    static constexpr int blur = 8; // how far the shadow reaches past the card
     static constexpr int offsetY = 4;
 
     explicit CardShadow(QWidget* parent) : QWidget(parent)
@@ -73,7 +77,8 @@ public:
         m_strength = strength;
         update();
     }
-    qreal strength() const { return m_strength; }
+    // The shadow's frame for a card's frame.
+    static QRect frameFor(const QRect& card) { return card.adjusted(-blur, -blur, blur, blur + offsetY); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -81,23 +86,62 @@ protected:
         if (m_strength <= 0)
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        // A few stacked, growing rounded rectangles approximate a Gaussian blur without an effect.
-        const QRectF card =
-            QRectF(rect()).adjusted(blur, blur - offsetY, -blur, -blur - offsetY).translated(0, offsetY);
-        constexpr int steps = 6;
-        for (int i = steps; i >= 1; --i) {
-            const qreal grow = blur * qreal(i) / steps;
-            QColor color(0, 0, 0);
-            color.setAlphaF(std::clamp(0.18 * m_strength / steps * 1.6, 0.0, 1.0));
-            painter.setBrush(color);
-            painter.drawPath(
-                roundedPath(card.adjusted(-grow, -grow, grow, grow), ExpandableGoalCard::cornerRadius + grow));
-        }
+        painter.setOpacity(0.18 * std::min<qreal>(m_strength, 1));
+        // The blurred corner tile is stretched along the edges, so a frame of any size costs one draw.
+        const int corner = blur + int(ExpandableGoalCard::cornerRadius) + 1;
+        const QMargins margins(corner, corner, corner, corner);
+        qDrawBorderPixmap(&painter, rect().adjusted(0, offsetY, 0, 0), margins, tile());
     }
 
 private:
+    // A rounded rectangle blurred once: three box blurs approach a Gaussian of the shadow's radius.
+    static const QPixmap& tile()
+    {
+        static const QPixmap pixmap = [] {
+            const int radius = int(ExpandableGoalCard::cornerRadius);
+            const int core = 2 * radius + 2;
+            const int size = core + 2 * blur;
+            QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.fillPath(roundedPath(QRectF(blur, blur, core, core), radius), Qt::black);
+            }
+            std::vector<int> alpha(size * size);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    alpha[y * size + x] = qAlpha(image.pixel(x, y));
+            boxBlur(alpha, size, 3);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    image.setPixel(x, y, qRgba(0, 0, 0, alpha[y * size + x]));
+            return QPixmap::fromImage(image);
+        }();
+        return pixmap;
+    }
+
+    // Three passes of a box of half-width `reach` along rows and then columns of a square of `size`.
+    static void boxBlur(std::vector<int>& values, int size, int reach)
+    {
+        std::vector<int> line(size);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int direction = 0; direction < 2; ++direction) {
+                for (int i = 0; i < size; ++i) {
+                    auto at = [&](int j) -> int& { return direction ? values[j * size + i] : values[i * size + j]; };
+                    for (int j = 0; j < size; ++j) {
+                        int sum = 0;
+                        for (int k = j - reach; k <= j + reach; ++k)
+                            sum += (k >= 0 && k < size) ? at(k) : 0;
+                        line[j] = sum / (2 * reach + 1);
+                    }
+                    for (int j = 0; j < size; ++j)
+                        at(j) = line[j];
+                }
+            }
+        }
+    }
+
     qreal m_strength = 0;
 };
 
@@ -148,6 +192,10 @@ int ExpandableGoalCard::naturalHeight(int width) const
 
 int ExpandableGoalCard::heightForWidth(int width) const
 {
+    // A collapsed card is one row whatever its content: the grid asks every card at every pass, so
+    // the content is not measured for it.
+    if (!(m_progress > 0))
+        return int(collapsedHeight);
     return int(std::ceil(expandableHeight(m_progress, naturalHeight(width), collapsedHeight)));
 }
 
@@ -224,6 +272,7 @@ bool ExpandableGoalCard::event(QEvent* event)
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {
+        m_watchingParent = false;
         delete m_shadow;
         m_shadow = nullptr;
         updateDecorations();
@@ -250,15 +299,52 @@ void ExpandableGoalCard::updateDecorations()
     if (parent && shadowStrength > 0 && isVisible()) {
         if (!m_shadow)
             m_shadow = new CardShadow(parent);
-        m_shadow->setGeometry(geometry().adjusted(-CardShadow::blur, -CardShadow::blur, CardShadow::blur,
-                                                  CardShadow::blur + CardShadow::offsetY));
+        m_shadow->setGeometry(CardShadow::frameFor(geometry()));
         shadowOf(m_shadow)->setStrength(shadowStrength);
         m_shadow->show();
-        m_shadow->raise();
-        raise();
+        stackAboveSiblings();
     } else if (m_shadow) {
         m_shadow->hide();
     }
+}
+
+void ExpandableGoalCard::stackAboveSiblings()
+{
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    if (!m_watchingParent) {
+        // A sibling added later would draw above the expanded card; restack once it is in.
+        parent->installEventFilter(this);
+        m_watchingParent = true;
+    }
+    // Raising reorders and repaints; a card already on top with its shadow just below stays put.
+    QList<QWidget*> topmost;
+    const QObjectList& siblings = parent->children();
+    for (auto it = siblings.crbegin(); it != siblings.crend() && topmost.size() < 2; ++it) {
+        if ((*it)->isWidgetType())
+            topmost << static_cast<QWidget*>(*it);
+    }
+    if (topmost.value(0) == this && topmost.value(1) == m_shadow)
+        return;
+    if (m_shadow)
+        m_shadow->raise();
+    raise();
+}
+
+bool ExpandableGoalCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && m_progress > 0) {
+        QPointer<ExpandableGoalCard> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self && self->m_progress > 0)
+                    self->stackAboveSiblings();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExpandableGoalCard::paintEvent(QPaintEvent*)

@@ -55,10 +55,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutContent();
     void updateDecorations();
+    void stackAboveSiblings();
 
     QPointer<QWidget> m_content;
     QWidget* m_fadeBand = nullptr;
@@ -68,6 +70,7 @@ private:
     qreal m_progress = 0;
     bool m_expanded = false;
     bool m_reduceMotion = false;
+    bool m_watchingParent = false;
 };
 
 } // namespace tamso

@@ -151,7 +151,7 @@ public:
 
 private:
     friend class GoalColumnContent;
-    friend class GoalTodoListController;
+    friend class GoalRenameSheet;
 
     void setTargeted(bool targeted);
     void setTodoDropTarget(std::optional<QUuid> todoID);

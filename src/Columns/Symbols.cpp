@@ -71,13 +71,17 @@ const QRawFont& iconRawFont()
 
 class SymbolIconEngine : public QIconEngine {
 public:
-    SymbolIconEngine(QString name, QColor color) : m_name(std::move(name)), m_color(std::move(color)) {}
+    SymbolIconEngine(QString name, QColor color, int pixelSize)
+        : m_name(std::move(name))
+        , m_color(std::move(color))
+        , m_pixelSize(pixelSize)
+    {}
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
         QColor color = m_color;
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.4);
-        paintSymbol(*painter, rect, m_name, rect.height(), color);
+        paintSymbol(*painter, rect, m_name, std::min(rect.height(), m_pixelSize), color);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
@@ -87,13 +91,14 @@ public:
         paint(&painter, QRect(QPoint(), size), mode, state);
         return pixmap;
     }
-    QIconEngine* clone() const override { return new SymbolIconEngine(m_name, m_color); }
+    QIconEngine* clone() const override { return new SymbolIconEngine(m_name, m_color, m_pixelSize); }
     QString key() const override { return QStringLiteral("tamso-symbol"); }
     QString iconName() override { return m_name; }
 
 private:
     QString m_name;
     QColor m_color;
+    int m_pixelSize;
 };
 
 } // namespace
@@ -106,10 +111,23 @@ std::optional<SymbolGlyph> symbolGlyph(const QString& name)
     return *it;
 }
 
+namespace {
+bool& iconFontIgnored()
+{
+    static bool ignored = false;
+    return ignored;
+}
+} // namespace
+
+void setSymbolFontIgnoredForTesting(bool ignored)
+{
+    iconFontIgnored() = ignored;
+}
+
 bool symbolGlyphAvailable(const QString& name)
 {
     auto glyph = symbolGlyph(name);
-    return glyph && iconRawFont().isValid() && iconRawFont().supportsCharacter(glyph->codePoint);
+    return glyph && !iconFontIgnored() && iconRawFont().isValid() && iconRawFont().supportsCharacter(glyph->codePoint);
 }
 
 QFont symbolFont(qreal pixelSize)
@@ -158,8 +176,7 @@ void paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, qre
 
 QIcon symbolIcon(const QString& name, const QColor& color, int pixelSize)
 {
-    Q_UNUSED(pixelSize);
-    return QIcon(new SymbolIconEngine(name, color));
+    return QIcon(new SymbolIconEngine(name, color, std::max(1, pixelSize)));
 }
 
 SymbolButton::SymbolButton(const QString& symbol, qreal pixelSize, const QColor& color, QWidget* parent)

@@ -23,6 +23,8 @@ struct SymbolGlyph {
 std::optional<SymbolGlyph> symbolGlyph(const QString& name);
 // Whether the Material Icons font is installed and holds the named symbol's glyph.
 bool symbolGlyphAvailable(const QString& name);
+// Makes every symbol use its fallback, as on a system without the icon font (tests and the gallery).
+void setSymbolFontIgnoredForTesting(bool ignored);
 // The icon font at a pixel size (the board's points are pixels).
 QFont symbolFont(qreal pixelSize);
 // The text to show for a symbol: its glyph when the font has it, else the fallback. `usesSymbolFont`
@@ -31,7 +33,8 @@ QString symbolText(const QString& name, bool* usesSymbolFont = nullptr);
 // Draws the symbol centred in `rect`; with a fallback, in the widget's own font at a size that fits.
 void paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, qreal pixelSize, const QColor& color,
                  const QFont& fallbackFont = QFont());
-// An icon of the symbol for menus and buttons; carries the name in its `name()`.
+// An icon of the symbol for menus and buttons, drawn to fit the size asked for with the glyph at most
+// `pixelSize`; carries the name in its `name()`.
 QIcon symbolIcon(const QString& name, const QColor& color = QColor(0, 0, 0, 200), int pixelSize = 16);
 
 // The board's colours (light appearance).

@@ -176,14 +176,25 @@ bool WaterfallLayout::hasHeightForWidth() const
     return true;
 }
 
-WaterfallMeasure WaterfallLayout::measure() const
+QList<QLayoutItem*> WaterfallLayout::shownItems() const
 {
-    return [this](int index, qreal width) -> qreal {
-        QLayoutItem* item = m_items.at(index);
+    // Hidden widgets take no cell, the way a view that is not in the body takes none.
+    QList<QLayoutItem*> shown;
+    shown.reserve(m_items.size());
+    for (QLayoutItem* item : m_items) {
+        if (!item->isEmpty())
+            shown.append(item);
+    }
+    return shown;
+}
+
+WaterfallMeasure WaterfallLayout::measure(const QList<QLayoutItem*>& items)
+{
+    return [&items](int index, qreal width) -> qreal {
+        QLayoutItem* item = items.at(index);
         const int w = std::max(0, int(std::floor(width)));
-        if (item->hasHeightForWidth())
-            return item->heightForWidth(w);
-        return item->sizeHint().height();
+        const int height = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+        return std::max(0, height);
     };
 }
 
@@ -191,7 +202,8 @@ int WaterfallLayout::heightForWidth(int width) const
 {
     const QMargins margins = contentsMargins();
     const int inner = width - margins.left() - margins.right();
-    const WaterfallSize size = waterfallSize(m_spec, inner, count(), measure());
+    const QList<QLayoutItem*> items = shownItems();
+    const WaterfallSize size = waterfallSize(m_spec, inner, int(items.size()), measure(items));
     return int(std::ceil(size.height)) + margins.top() + margins.bottom();
 }
 
@@ -217,10 +229,11 @@ void WaterfallLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const WaterfallPlacement placement = waterfallPlace(m_spec, inner, count(), measure());
-    for (int i = 0; i < count(); ++i) {
+    const QList<QLayoutItem*> items = shownItems();
+    const WaterfallPlacement placement = waterfallPlace(m_spec, inner, int(items.size()), measure(items));
+    for (int i = 0; i < items.size(); ++i) {
         const QRectF& frame = placement.frames[i];
-        QLayoutItem* item = m_items.at(i);
+        QLayoutItem* item = items.at(i);
         // Pixel edges are rounded, so neighbouring columns keep their gap exactly.
         const int left = qRound(frame.left());
         const int right = qRound(frame.left() + frame.width());

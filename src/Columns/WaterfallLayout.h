@@ -77,7 +77,8 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    WaterfallMeasure measure() const;
+    QList<QLayoutItem*> shownItems() const;
+    static WaterfallMeasure measure(const QList<QLayoutItem*>& items);
 
     WaterfallSpec m_spec;
     QList<QLayoutItem*> m_items;

@@ -1,5 +1,6 @@
 #include "Columns/WindowCard.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Badges.h"
 #include "Columns/Symbols.h"
 
@@ -14,6 +15,47 @@
 #include <QVariantAnimation>
 
 namespace tamso {
+
+QStringList elidedLines(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    QStringList lines;
+    if (width <= 0 || maxLines <= 0 || text.isEmpty())
+        return lines;
+    const QFontMetricsF metrics(font);
+    // Titles come from other applications and may be huge; a few hundred characters fill any two lines.
+    const qsizetype bound = qsizetype(maxLines) * 400;
+    const bool truncated = text.size() > bound;
+    QString display = text.left(bound);
+    display.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(display, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < maxLines; line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString part = display.mid(line.textStart(), line.textLength());
+        const bool hardBreak = part.endsWith(QChar::LineSeparator);
+        while (part.endsWith(QChar::LineSeparator))
+            part.chop(1);
+        const bool more = truncated || line.textStart() + line.textLength() < display.size();
+        if (lines.size() == maxLines - 1 && more) {
+            // The last line shown: fill it with what follows up to the next break, and end on an ellipsis.
+            if (hardBreak) {
+                const qreal room = width - metrics.horizontalAdvance(QChar(0x2026));
+                part = metrics.elidedText(part, Qt::ElideRight, room);
+                if (!part.endsWith(QChar(0x2026)))
+                    part += QChar(0x2026);
+            } else {
+                const QString rest = display.mid(line.textStart()).section(QChar::LineSeparator, 0, 0);
+                part = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
+            }
+        }
+        lines << part;
+    }
+    layout.endLayout();
+    return lines;
+}
 
 WindowCardLines windowCardLines(const WindowItem& window, const TamsoCopy& copy)
 {
@@ -47,46 +89,12 @@ QFont subtitleFont(const QFont& base)
     return font;
 }
 
-// Lays out `text` in at most `maxLines` lines of `width`, the last cut with an ellipsis; returns the
-// lines' texts. Line breaks inside the text stay.
-QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines)
-{
-    QStringList lines;
-    if (width <= 0)
-        return lines;
-    QFontMetricsF metrics(font);
-    QString display = text;
-    display.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(display, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int consumed = 0;
-    while (lines.size() < maxLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        QString part = display.mid(line.textStart(), line.textLength());
-        consumed = line.textStart() + line.textLength();
-        if (lines.size() == maxLines - 1 && consumed < display.size())
-            part = metrics.elidedText(display.mid(line.textStart()).replace(QChar::LineSeparator, QLatin1Char(' '))
-                                          + QChar(0x2026),
-                                      Qt::ElideRight, width);
-        while (part.endsWith(QChar::LineSeparator))
-            part.chop(1);
-        lines << part;
-    }
-    layout.endLayout();
-    return lines;
-}
-
 } // namespace
 
 WindowCard::WindowCard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("windowCard"));
+    setAccessibleRole(this, QAccessible::Button);
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(false);
     setFocusPolicy(Qt::NoFocus);
@@ -105,7 +113,12 @@ WindowCard::WindowCard(QWidget* parent) : QWidget(parent)
             m_value.onCloseProcess();
     });
     m_pressAnimation = new QVariantAnimation(this);
-    m_pressAnimation->setEasingCurve(QEasingCurve::OutQuad);
+    {
+        // The platform's ease-out: control points (0, 0) and (0.58, 1).
+        QEasingCurve easeOut(QEasingCurve::BezierSpline);
+        easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+        m_pressAnimation->setEasingCurve(easeOut);
+    }
     connect(m_pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const QPointF scaleAndOpacity = value.toPointF();
         m_scale = scaleAndOpacity.x();
@@ -233,7 +246,10 @@ void WindowCard::paintEvent(QPaintEvent*)
     const WindowCardLines text = lines();
     const QFont title = titleFont(font());
     const QFont subtitle = subtitleFont(font());
-    const QStringList titleLines = wrappedLines(text.title, title, textWidth, 2);
+    if (m_titleCache.text != text.title || m_titleCache.width != textWidth || m_titleCache.font != title) {
+        m_titleCache = {text.title, textWidth, title, elidedLines(text.title, title, textWidth, 2)};
+    }
+    const QStringList& titleLines = m_titleCache.lines;
     const QFontMetricsF titleMetrics(title);
     const QFontMetricsF subtitleMetrics(subtitle);
     const qreal blockHeight = titleLines.size() * titleMetrics.lineSpacing() + lineSpacing + subtitleMetrics.height();
@@ -252,7 +268,9 @@ void WindowCard::paintEvent(QPaintEvent*)
                      subtitleMetrics.elidedText(QString(text.subtitle).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                 Qt::ElideRight, textWidth));
 
-    // The outline, centred on the edge: the card's clip cuts its outer half.
+    // The outline, centred on the card's edge so the clip cuts its outer half. It is drawn unscaled: on the
+    // grown face it would sit past the clip and a hovered card would lose its selection outline.
+    painter.resetTransform();
     QColor stroke;
     qreal lineWidth;
     if (m_value.isSelected) {

@@ -5,6 +5,7 @@
 #include "Model/TamsoCopy.h"
 #include "Model/WindowItem.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -60,6 +61,9 @@ struct WindowCardLines {
     QString subtitle;
 };
 WindowCardLines windowCardLines(const WindowItem& window, const TamsoCopy& copy);
+// `text` wrapped into at most `maxLines` lines of `width`; line breaks inside it stay, and the last line
+// shown ends with an ellipsis when text is left over.
+QStringList elidedLines(const QString& text, const QFont& font, qreal width, int maxLines);
 
 // One window in a column's window area: preview, icon, two lines, an arrow, a close button. It paints
 // itself; its only child is the close button. It holds no reference to the store.
@@ -122,6 +126,14 @@ private:
     qreal m_scale = 1;
     qreal m_opacity = 1;
     std::optional<QPoint> m_pressPosition;
+    // The title's lines, laid out again only when the title, the width or the font changes.
+    struct TitleLines {
+        QString text;
+        qreal width = -1;
+        QFont font;
+        QStringList lines;
+    };
+    TitleLines m_titleCache;
 };
 
 } // namespace tamso

@@ -174,6 +174,23 @@ TEST_F(CardTest, ExpansionAnimatesOnTheCardCurveAndEndsExpanded)
     EXPECT_EQ(card->height(), 292);
 }
 
+TEST_F(CardTest, AnExpandedCardStaysAboveCardsAddedAfterIt)
+{
+    ExpandableGoalCard* card = cards[0];
+    card->setReduceMotion(true);
+    card->setExpanded(true);
+    settle();
+    auto* later = new ExpandableGoalCard;
+    later->setContent(new Column(100));
+    layout->addWidget(later);
+    settle();
+    const QObjectList& siblings = stage.children();
+    EXPECT_GT(siblings.indexOf(card), siblings.indexOf(later));
+    // The new card sits in the third row, under the expanded card's lower part.
+    ASSERT_TRUE(later->geometry().contains(QPoint(160, 650)));
+    EXPECT_EQ(stage.childAt(QPoint(160, 650)), columns[0]->bottomButton);
+}
+
 TEST_F(CardTest, AClickOnTheFadeBandReachesTheContentUnderIt)
 {
     // The first column is 700 high, so its button lies under the band.

@@ -96,6 +96,20 @@ TEST(Symbols, DistinctSymbolsDrawDistinctGlyphsWhereTheyMeanDifferentThings)
             << name.toStdString();
 }
 
+TEST(Symbols, WithoutTheIconFontEverySymbolDrawsItsFallback)
+{
+    setSymbolFontIgnoredForTesting(true);
+    for (const QString& name : boardSymbols) {
+        SCOPED_TRACE(name.toStdString());
+        bool usesSymbolFont = true;
+        EXPECT_EQ(symbolText(name, &usesSymbolFont), symbolGlyph(name)->fallback);
+        EXPECT_FALSE(usesSymbolFont);
+        EXPECT_GT(inkedPixels(name), 3);
+    }
+    setSymbolFontIgnoredForTesting(false);
+    EXPECT_TRUE(symbolGlyphAvailable(QStringLiteral("xmark")) || !iconFontInstalled());
+}
+
 TEST(Symbols, AnUnknownNameStillLeavesReadableText)
 {
     bool usesSymbolFont = true;

@@ -203,6 +203,24 @@ TEST(WaterfallLayoutWidget, HalfPointColumnsKeepTheirGapsAfterRounding)
     EXPECT_EQ(blocks[1]->geometry().right(), 1002);
 }
 
+TEST(WaterfallLayoutWidget, HiddenWidgetsTakeNoCell)
+{
+    QWidget grid;
+    auto* layout = new WaterfallLayout(WaterfallSpec::windowGrid(), &grid);
+    QList<QWidget*> blocks;
+    for (int i = 0; i < 3; ++i) {
+        blocks << new Block(126);
+        layout->addWidget(blocks.back());
+    }
+    grid.setAttribute(Qt::WA_DontShowOnScreen);
+    grid.show();
+    blocks[0]->hide();
+    layout->setGeometry(QRect(0, 0, 300, 400));
+    EXPECT_EQ(blocks[1]->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(blocks[2]->geometry().topLeft(), QPoint(154, 0));
+    EXPECT_EQ(layout->heightForWidth(300), 126);
+}
+
 TEST(WaterfallLayoutWidget, MoveWidgetReordersPlacement)
 {
     QWidget grid;
