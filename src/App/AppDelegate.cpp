@@ -227,29 +227,31 @@ void AppDelegate::showMainWindow()
 
 void AppDelegate::fitFrameToAvailableArea(QWidget* window)
 {
-    // The frame is known only after the window manager has put one around the window, which
-    // may be after this call: then the first move or resize that shows it does the fitting.
-    const QPointer<QWidget> target(window);
-    auto fit = [target]() -> bool {
-        if (!target || !target->isVisible() || target->frameGeometry() == target->geometry())
-            return false;
-        const QRect available = target->screen()->availableGeometry();
-        const QSize frameExtra = target->frameGeometry().size() - target->geometry().size();
-        target->resize(available.size() - frameExtra);
-        target->move(available.topLeft());
-        return true;
+    // The frame is known only once the window manager has put one around the window, which is
+    // usually after this call: then the first event that shows it has one schedules the fitting.
+    const auto isFramed = [](const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); };
+    const auto fit = [](QWidget* w) {
+        const QRect available = w->screen()->availableGeometry();
+        w->resize(available.size() - (w->frameGeometry().size() - w->geometry().size()));
+        w->move(available.topLeft()); // a window's position is its frame's
     };
     m_pendingFrameFit.reset();
-    if (fit())
+    if (isFramed(window)) {
+        fit(window);
         return;
-    m_pendingFrameFit = installMonitor(window, [this, fit, window](QObject* receiver, QEvent* event) {
-        if (receiver != window)
-            return false;
+    }
+    m_pendingFrameFit = installMonitor(window, [this, window, isFramed, fit](QObject* receiver, QEvent* event) {
+        // A window manager that honours the requested client position sends no move once it
+        // has framed the window, so activation and painting are watched as well.
         const QEvent::Type type = event->type();
-        if (type != QEvent::Move && type != QEvent::Resize && type != QEvent::Show)
+        if (receiver != window || !m_pendingFrameFit
+            || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate
+                && type != QEvent::Paint)
+            || !isFramed(window))
             return false;
-        if (fit())
-            m_pendingFrameFit.release()->deleteLater(); // we are inside its filter
+        m_pendingFrameFit.release()->deleteLater(); // we are inside its filter
+        // Not in the middle of a paint or a move: on the next turn.
+        QTimer::singleShot(0, window, [window, fit] { fit(window); });
         return false;
     });
 }
