@@ -645,6 +645,13 @@ GoalColumnContent::GoalColumnContent(GoalColumn* column) : ColumnCardFace(column
     m_drag = new GoalDragModifier(this, false, QString());
 }
 
+void GoalColumnContent::setParts(GoalColumnHeader* header, GoalWindowArea* windows)
+{
+    m_header = header;
+    m_windows = windows;
+    layoutChildren();
+}
+
 void GoalColumnContent::setTodoList(TodoListView* list)
 {
     m_list = list;
@@ -672,10 +679,6 @@ QSize GoalColumnContent::sizeHint() const
 
 void GoalColumnContent::layoutChildren()
 {
-    if (!m_header)
-        m_header = findChild<GoalColumnHeader*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!m_windows)
-        m_windows = findChild<GoalWindowArea*>(QString(), Qt::FindDirectChildrenOnly);
     const int inner = std::max(1, width() - 2 * padding);
     int y = padding;
     if (m_header) {
@@ -817,10 +820,8 @@ GoalColumn::GoalColumn(QWidget* parent) : ExpandableGoalCard(parent)
     installColumnAccessibility();
     setObjectName(QStringLiteral("goalColumn"));
     m_content = new GoalColumnContent(this);
-    new GoalColumnHeader(this);
-    new GoalWindowArea(this);
+    m_content->setParts(new GoalColumnHeader(this), new GoalWindowArea(this));
     setContent(m_content);
-    m_content->findChild<GoalWindowArea*>()->lower();
 }
 
 GoalColumn::~GoalColumn()

@@ -164,6 +164,7 @@ public:
     TodoListView* todoList() const { return m_list; }
     GoalWindowArea* windowArea() const { return m_windows; }
     GoalDragModifier* dragModifier() const { return m_drag; }
+    void setParts(GoalColumnHeader* header, GoalWindowArea* windows);
     void setTodoList(TodoListView* list);
 
     int heightForWidth(int width) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Columns/Symbols.h"
 #include "Columns/WindowMoveTarget.h"
 #include "Model/BoardValues.h"
 #include "Model/TamsoCopy.h"
@@ -22,8 +23,6 @@ class QMenu;
 class QVariantAnimation;
 
 namespace tamso {
-
-class SymbolButton;
 
 // The two lists that show todo rows differ in small, fixed ways: the goal column's list (fonts, tooltips,
 // the jump highlight, an outlined and animated drop highlight, a working handle and status button while

@@ -129,6 +129,21 @@ public:
     std::unique_ptr<Host> host;
 };
 
+TEST(GoalColumnBeforeShowing, TakesAValueAndMeasuresItselfBeforeItIsShown)
+{
+    // The board makes a column and gives it its first value before the column is ever laid out or shown.
+    QStringList log;
+    GoalColumn column;
+    GoalColumnValue v = goalValue(log);
+    v.isExpanded = true;
+    v.windows = {window(1), window(2), window(3)};
+    column.setReduceMotion(true);
+    column.setValue(std::move(v));
+    const int natural = column.columnContent()->heightForWidth(360);
+    EXPECT_GT(natural, 16 + 18 + 10 + 3 * 24 + 18 + 2 * 126);
+    EXPECT_EQ(column.heightForWidth(360), natural);
+}
+
 // --- drops on the column
 
 struct ColumnDropCase {
