@@ -69,8 +69,8 @@ QList<WindowItem> WindowSelectionSheetList::filteredWindows(const QString& searc
         listed.append({window, title, isInGoal(window)});
     }
 
-    // Finder-like order: case-insensitive, digits compared as numbers ("Term 2" before "Term 10").
-    // The C locale's collation ignores numeric mode; the plain (English) rules keep "2" before "10".
+    // File-manager order: case-insensitive, digits compared as numbers ("Term 2" before "Term 10").
+    // The C locale's collation ignores numeric mode, so it sorts by the plain English rules.
     const QLocale locale =
         QLocale().language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale();
     QCollator collator(locale);
