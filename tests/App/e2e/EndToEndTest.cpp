@@ -16,8 +16,11 @@
 #include "Store/WindowStore.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -109,7 +112,8 @@ protected:
     void drag(QWidget* from, QWidget* to)
     {
         const QPoint start = from->mapToGlobal(from->rect().center());
-        const QPoint end = to->mapToGlobal(QPoint(to->width() / 2, to->height() / 3));
+        // Below the goal's todos, where its window area takes drops.
+        const QPoint end = to->mapToGlobal(QPoint(to->width() / 2, to->height() * 2 / 3));
         QStringList steps{QStringLiteral("mousemove"), QStringLiteral("--sync"),    QString::number(start.x()),
                           QString::number(start.y()),  QStringLiteral("mousedown"), QStringLiteral("1")};
         for (int i = 1; i <= 8; ++i) {
@@ -121,11 +125,20 @@ protected:
         xdotool(steps);
     }
 
+    // The board, with any sheet drawn where it stands over it (a sheet is a window of its own).
     void screenshot(const QString& name)
     {
         QCoreApplication::processEvents();
+        QWidget* main = tamso->app.window();
+        QPixmap shot = main->grab();
+        QPainter painter(&shot);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != main && top->isVisible() && qobject_cast<QDialog*>(top))
+                painter.drawPixmap(top->geometry().topLeft() - main->geometry().topLeft(), top->grab());
+        }
+        painter.end();
         const QString path = QDir(screenshotDirectory()).filePath(name + QStringLiteral(".png"));
-        EXPECT_TRUE(tamso->app.window()->grab().save(path)) << path.toStdString();
+        EXPECT_TRUE(shot.save(path)) << path.toStdString();
     }
 
     WindowCard* cardOf(QWidget* column, qint32 pid) const
