@@ -23,34 +23,63 @@ QFont boardFont(int pixelSize, QFont::Weight weight)
     return font;
 }
 
-QLabel* textLabel(int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setFont(boardFont(pixelSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-// The summon hint's pill: the text on a faint rounded fill of the primary colour.
-class PillLabel : public QLabel {
+// One line of the title block. It asks for its whole text but yields to the controls when the
+// window is narrow, ending on an ellipsis then (the whole text is its tool tip). The summon hint
+// sits on a pill: a faint rounded fill of the primary colour.
+class HeaderText : public QLabel {
 public:
-    using QLabel::QLabel;
+    HeaderText(int pixelSize, QFont::Weight weight, const QColor& color, bool pill, QWidget* parent)
+        : QLabel(parent)
+        , m_pill(pill)
+    {
+        setFont(boardFont(pixelSize, weight));
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, color);
+        setPalette(palette);
+        if (pill)
+            setContentsMargins(10, 6, 10, 6);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const QMargins margins = contentsMargins();
+        return {metrics.horizontalAdvance(text()) + 2 + margins.left() + margins.right(),
+                metrics.height() + margins.top() + margins.bottom()};
+    }
+    QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), 80), sizeHint().height()}; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        QColor fill = SystemColor::primary();
-        fill.setAlphaF(0.07);
-        painter.fillPath(path, fill);
-        painter.end();
-        QLabel::paintEvent(event);
+        const QFontMetrics metrics(font());
+        const QRect content = contentsRect();
+        const QString shown = metrics.elidedText(text(), Qt::ElideRight, content.width());
+        if (m_pill) {
+            // The pill hugs the text, also when the label is given more room than it asked for.
+            const int width = std::min(metrics.horizontalAdvance(shown) + 2, content.width());
+            const QMargins margins = contentsMargins();
+            QPainterPath path;
+            path.addRoundedRect(QRectF(0, 0, width + margins.left() + margins.right(), height()), 8, 8);
+            QColor fill = SystemColor::primary();
+            fill.setAlphaF(0.07);
+            painter.fillPath(path, fill);
+        }
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        setToolTip(width() < sizeHint().width() ? text() : QString());
+    }
+
+private:
+    bool m_pill;
 };
 
 void setSymbolLabel(QLabel* label, const QString& symbol, int pixelSize, const QColor& color)
@@ -72,22 +101,17 @@ BoardHeader::BoardHeader(WindowStore& store, QWidget* parent) : QWidget(parent),
 
     auto* titleBlock = new QVBoxLayout;
     titleBlock->setSpacing(3);
-    m_appName = textLabel(13, QFont::Bold, SystemColor::secondary(), this);
+    m_appName = new HeaderText(13, QFont::Bold, SystemColor::secondary(), false, this);
     QFont appNameFont = m_appName->font();
     appNameFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.8);
     m_appName->setFont(appNameFont);
-    m_title = textLabel(24, QFont::DemiBold, SystemColor::primary(), this);
-    m_summonHint = new PillLabel(this);
-    m_summonHint->setFont(boardFont(12, QFont::DemiBold));
-    m_summonHint->setContentsMargins(10, 6, 10, 6);
-    m_keyboardHint = textLabel(11, QFont::Medium, SystemColor::secondary(), this);
-    // At the window's minimum width the long texts of some languages wrap rather than widen it.
-    for (QLabel* label : {m_title, m_summonHint, m_keyboardHint})
-        label->setWordWrap(true);
+    m_title = new HeaderText(24, QFont::DemiBold, SystemColor::primary(), false, this);
+    m_summonHint = new HeaderText(12, QFont::DemiBold, SystemColor::primary(), true, this);
+    m_keyboardHint = new HeaderText(11, QFont::Medium, SystemColor::secondary(), false, this);
     titleBlock->addWidget(m_appName);
     titleBlock->addWidget(m_title);
     titleBlock->addSpacing(4);
-    titleBlock->addWidget(m_summonHint, 0, Qt::AlignLeft);
+    titleBlock->addWidget(m_summonHint);
     titleBlock->addWidget(m_keyboardHint);
     row->addLayout(titleBlock);
     row->addStretch(1);
