@@ -6,7 +6,8 @@
 // BM_startUpToFirstPaint: from creating the application object (which loads the saved board)
 // to the end of the board screen's first paint. BM_floorFirstPaint: the same for a window with
 // one label, the floor of this machine and run. BM_residentMemory: the process's resident set
-// with that board shown and every preview held, beside the resident set before it was built.
+// with that board shown, with and without every preview held, beside the resident set before it
+// was built (run it alone, --benchmark_filter=resident, for a clean "before").
 
 #include "App/TamsoApp.h"
 #include "Board/ContentView.h"
@@ -169,7 +170,8 @@ void BM_residentMemory(benchmark::State& state)
     for (auto _ : state) {
         const double before = residentMegabytes();
         auto fake = largeDesktop();
-        giveEveryWindowAPreview(*fake);
+        if (state.range(0))
+            giveEveryWindowAPreview(*fake);
         auto app = makeApp(*fake);
         app->start();
         ContentView* content = app->window()->findChild<ContentView*>();
@@ -190,7 +192,8 @@ void BM_residentMemory(benchmark::State& state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_residentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arg 1: every window has a preview; 0: none, to tell the board from the previews it holds.
+BENCHMARK(BM_residentMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
