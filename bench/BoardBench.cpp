@@ -52,10 +52,17 @@ struct LargeScreen {
 
     const Goal& middleGoal() const { return store->goals().at(50); }
 
+    // Made on first use and gone before the application object, which its widgets need.
+    static std::unique_ptr<LargeScreen>& instance()
+    {
+        static std::unique_ptr<LargeScreen> screen;
+        return screen;
+    }
     static LargeScreen& shared()
     {
-        static LargeScreen screen;
-        return screen;
+        if (!instance())
+            instance() = std::make_unique<LargeScreen>();
+        return *instance();
     }
 };
 
@@ -131,5 +138,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    LargeScreen::instance().reset();
     return 0;
 }
