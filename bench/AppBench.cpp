@@ -5,7 +5,8 @@
 //
 // BM_startUpToFirstPaint: from creating the application object (which loads the saved board)
 // to the end of the board screen's first paint. BM_floorFirstPaint: the same for a window with
-// one label, the floor of this machine and run. BM_residentMemory: the process's resident set
+// one label, the floor of this machine and run. BM_startUpStoreOnly: the store's share of the
+// start-up (loading the board and the first discovery). BM_residentMemory: the process's resident set
 // with that board shown, with and without every preview held, beside the resident set before it
 // was built (run it alone, --benchmark_filter=resident, for a clean "before").
 
@@ -147,6 +148,23 @@ void BM_startUpToFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_startUpToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of the start-up that is the store's: loading the saved board and the first discovery.
+void BM_startUpStoreOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fake = largeDesktop();
+        state.ResumeTiming();
+        WindowStore store(fake->platform(), false);
+        store.startObserving();
+        benchmark::DoNotOptimize(store.windows().size());
+        state.PauseTiming();
+        store.stopObserving();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_startUpStoreOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_floorFirstPaint(benchmark::State& state)
 {
