@@ -202,8 +202,13 @@ void BoardHeader::redraw()
     m_hideEmpty->setToolTip(hiding ? copy.showAllGoalsHelp() : copy.hideEmptyGoalsHelp());
     m_hideEmpty->setAccessibleName(m_hideEmpty->toolTip());
 
+    m_newGoal->setText(copy.newGoal());
+
     m_language->setToolTip(copy.languageMenu());
     m_language->setAccessibleName(copy.languageMenu());
+    if (m_shownLanguage == m_store.language())
+        return;
+    m_shownLanguage = m_store.language();
     const QList<QAction*> actions = m_languageMenu->actions();
     for (qsizetype i = 0; i < actions.size() && i < qsizetype(allAppLanguages.size()); ++i) {
         const AppLanguage language = allAppLanguages[size_t(i)];
@@ -211,8 +216,6 @@ void BoardHeader::redraw()
         actions[i]->setIcon(
             symbolIcon(language == m_store.language() ? QStringLiteral("checkmark") : QStringLiteral("circle")));
     }
-
-    m_newGoal->setText(copy.newGoal());
 }
 
 } // namespace tamso

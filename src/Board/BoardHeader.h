@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include "Model/AppLanguage.h"
+
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -38,6 +41,7 @@ public:
 private:
     WindowStore& m_store;
     std::function<void()> m_onNewGoal;
+    std::optional<AppLanguage> m_shownLanguage; // the language the menu's items were made for
 
     QLabel* m_appName;
     QLabel* m_title;

@@ -219,9 +219,9 @@ void ContentView::cancelSelectionScroll()
 void ContentView::navigateToTodo(const QUuid& goalID, const QUuid& todoID)
 {
     setSearchFocused(false);
+    // The column's top does not move when it expands, so the scroll need not wait for the redraw
+    // (which would also run inside the click of the column that called here).
     m_store.activateTarget(TargetSelection::goal(goalID), false);
-    // The target change may be waiting for its redraw; lay the board out first so the column is found.
-    flushRedraw();
     m_board->scrollTo(*selectionScrollID(TargetSelection::goal(goalID)), BoardView::Anchor::top, 200, false);
     m_highlightedTodoID = todoID;
     scheduleRedraw();
@@ -238,7 +238,6 @@ void ContentView::selectRailGoal(const Goal& goal)
 {
     setSearchFocused(false);
     m_store.activateTarget(TargetSelection::goal(goal.id), false);
-    flushRedraw();
     m_board->scrollTo(*selectionScrollID(TargetSelection::goal(goal.id)), BoardView::Anchor::top, 200, false);
 }
 
