@@ -355,6 +355,62 @@ TEST_F(ContentViewTest, ColumnsAreKeptByGoalSoDraftsSurviveRedrawsAndMoves)
     EXPECT_EQ(screen->board()->gridItems().size(), 2 + store->goals().size() + 1);
 }
 
+TEST_F(ContentViewTest, ColumnsReadTheirListsFromTheRightPlaces)
+{
+    SampleBoard board = makeSampleBoard(fake, AppLanguage::english);
+    // A goal whose todos are all done: hidden by the filter, still a move destination.
+    Goal done =
+        sampleGoal("All done", GoalAccent::pink, GoalPriority::p3, {sampleTodo("finished", 99, TodoStatus::completed)});
+    board.goals.append(done);
+    storeSampleBoard(fake.defaults, board.goals, board.unassigned);
+    createScreen();
+    discoverAll(fake, *store);
+    assignSampleWindows(*store, board);
+    store->setHidingGoalsWithoutOpenTodos(true);
+    settle();
+
+    BoardView* view = screen->board();
+    EXPECT_EQ(view->goalColumn(done.id), nullptr);
+    const std::vector<WindowMoveTarget> targets = view->unsortedColumn()->value().windowMoveTargets;
+    ASSERT_EQ(targets.size(), size_t(board.goals.size()) + 1);
+    EXPECT_EQ(targets.front().goalID, std::nullopt);
+    EXPECT_EQ(targets.back().goalID, done.id);
+    EXPECT_EQ(view->goalColumn(board.goals[0].id)->value().moveTargets, targets);
+
+    // A search that matches none of a goal's windows empties its grid but keeps its All button.
+    const QUuid proposal = board.goals[0].id;
+    store->setSearchText("dictionary");
+    settle();
+    EXPECT_TRUE(view->goalColumn(proposal)->value().windows.isEmpty());
+    EXPECT_TRUE(view->goalColumn(proposal)->value().canShowAllWindows);
+    store->setSearchText(QString());
+
+    // In the windows layer every column gets the same window; in the targets layer none.
+    store->activateTarget(TargetSelection::goal(board.goals[1].id), true);
+    settle();
+    const std::optional<quint32> selected = store->boardNavigation().selectedWindowID;
+    ASSERT_TRUE(selected.has_value());
+    EXPECT_EQ(view->unsortedColumn()->value().selectedWindowID, selected);
+    EXPECT_EQ(view->goalColumn(board.goals[3].id)->value().selectedWindowID, selected);
+    store->returnToTargetSelection();
+    settle();
+    EXPECT_EQ(view->goalColumn(board.goals[1].id)->value().selectedWindowID, std::nullopt);
+
+    // The Unsorted column has no goal actions; a goal column's reach the store.
+    const GoalColumnValue& unsorted = view->unsortedColumn()->value();
+    EXPECT_FALSE(unsorted.onRequestAddTodo || unsorted.onRename || unsorted.onDelete || unsorted.onAddExistingWindows
+                 || unsorted.onShowAllWindows || unsorted.onChangePriority || unsorted.onAddTerminal);
+    EXPECT_EQ(unsorted.accent, SystemColor::gray());
+    view->goalColumn(proposal)->value().onRename("  Renamed  ");
+    view->goalColumn(proposal)->value().onMoveWindow(1005, proposal);
+    settle();
+    EXPECT_EQ(store->goals()[0].title, "Renamed");
+    EXPECT_EQ(store->windows(proposal).size(), 2);
+    view->goalColumn(proposal)->value().onDelete();
+    settle();
+    EXPECT_EQ(view->goalColumn(proposal), nullptr);
+}
+
 TEST_F(ContentViewTest, TodoEditorRequestsOpenAndCloseTheAddRow)
 {
     SampleBoard board = makeSampleBoard(fake, AppLanguage::english);
