@@ -20,12 +20,13 @@ QString TamsoCopy::headerTitle() const
 QString TamsoCopy::summonHint() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("连按两下 ⌘，立即呼出 Tamso");
-    case AppLanguage::english: return QStringLiteral("Press ⌘ twice to bring Tamso forward instantly");
-    case AppLanguage::japanese: return QStringLiteral("⌘を2回押すと、Tamsoをすぐに呼び出せます");
-    case AppLanguage::korean: return QStringLiteral("⌘를 두 번 눌러 Tamso를 바로 불러오세요");
-    case AppLanguage::french: return QStringLiteral("Appuyez deux fois sur ⌘ pour afficher Tamso immédiatement");
-    case AppLanguage::german: return QStringLiteral("Drücke zweimal ⌘, um Tamso sofort aufzurufen");
+    case AppLanguage::chinese: return QStringLiteral("连按两下 Super 键，立即呼出 Tamso");
+    case AppLanguage::english: return QStringLiteral("Press Super twice to bring Tamso forward instantly");
+    case AppLanguage::japanese: return QStringLiteral("Superキーを2回押すと、Tamsoをすぐに呼び出せます");
+    case AppLanguage::korean: return QStringLiteral("Super 키를 두 번 눌러 Tamso를 바로 불러오세요");
+    case AppLanguage::french:
+        return QStringLiteral("Appuyez deux fois sur la touche Super pour afficher Tamso immédiatement");
+    case AppLanguage::german: return QStringLiteral("Drücke zweimal die Super-Taste, um Tamso sofort aufzurufen");
     }
     return {};
 }
@@ -166,12 +167,12 @@ QString TamsoCopy::newGoal() const
 QString TamsoCopy::openSystemSettings() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("打开系统设置");
-    case AppLanguage::english: return QStringLiteral("Open System Settings");
-    case AppLanguage::japanese: return QStringLiteral("システム設定を開く");
-    case AppLanguage::korean: return QStringLiteral("시스템 설정 열기");
-    case AppLanguage::french: return QStringLiteral("Ouvrir les Réglages système");
-    case AppLanguage::german: return QStringLiteral("Systemeinstellungen öffnen");
+    case AppLanguage::chinese: return QStringLiteral("重新检查");
+    case AppLanguage::english: return QStringLiteral("Check again");
+    case AppLanguage::japanese: return QStringLiteral("もう一度確認");
+    case AppLanguage::korean: return QStringLiteral("다시 확인");
+    case AppLanguage::french: return QStringLiteral("Vérifier à nouveau");
+    case AppLanguage::german: return QStringLiteral("Erneut prüfen");
     }
     return {};
 }
@@ -179,14 +180,15 @@ QString TamsoCopy::openSystemSettings() const
 QString TamsoCopy::screenRecordingNeeded() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("实时预览需要屏幕录制权限");
-    case AppLanguage::english: return QStringLiteral("Screen Recording permission is needed for live previews");
-    case AppLanguage::japanese: return QStringLiteral("ライブプレビューには画面収録の許可が必要です");
-    case AppLanguage::korean: return QStringLiteral("실시간 미리보기를 사용하려면 화면 기록 권한이 필요합니다");
+    case AppLanguage::chinese: return QStringLiteral("实时预览需要 X 服务器的 Composite 扩展");
+    case AppLanguage::english: return QStringLiteral("The X server’s Composite extension is needed for live previews");
+    case AppLanguage::japanese: return QStringLiteral("ライブプレビューには X サーバーの Composite 拡張が必要です");
+    case AppLanguage::korean:
+        return QStringLiteral("실시간 미리보기를 사용하려면 X 서버의 Composite 확장이 필요합니다");
     case AppLanguage::french:
-        return QStringLiteral("L’autorisation d’enregistrement de l’écran est nécessaire pour les aperçus en direct");
+        return QStringLiteral("L’extension Composite du serveur X est nécessaire pour les aperçus en direct");
     case AppLanguage::german:
-        return QStringLiteral("Für Live-Vorschauen wird die Berechtigung für Bildschirmaufnahmen benötigt");
+        return QStringLiteral("Für Live-Vorschauen wird die Composite-Erweiterung des X-Servers benötigt");
     }
     return {};
 }
@@ -194,17 +196,20 @@ QString TamsoCopy::screenRecordingNeeded() const
 QString TamsoCopy::screenRecordingDetail() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("允许后，窗口卡片将显示低分辨率的实时预览。");
+    case AppLanguage::chinese: return QStringLiteral("X 服务器提供该扩展后，窗口卡片将显示低分辨率的实时预览。");
     case AppLanguage::english:
-        return QStringLiteral("After allowing it, window cards will show low-resolution live previews.");
+        return QStringLiteral("Once the X server offers it, window cards will show low-resolution live previews.");
     case AppLanguage::japanese:
-        return QStringLiteral("許可すると、ウィンドウカードに低解像度のライブプレビューが表示されます。");
-    case AppLanguage::korean: return QStringLiteral("허용하면 창 카드에 저해상도 실시간 미리보기가 표시됩니다.");
+        return QStringLiteral(
+            "X サーバーがこの拡張を提供すると、ウィンドウカードに低解像度のライブプレビューが表示されます。");
+    case AppLanguage::korean:
+        return QStringLiteral("X 서버가 이 확장을 제공하면 창 카드에 저해상도 실시간 미리보기가 표시됩니다.");
     case AppLanguage::french:
         return QStringLiteral(
-            "Une fois l’autorisation accordée, les cartes de fenêtre afficheront des aperçus en direct en basse résolution.");
+            "Dès que le serveur X la propose, les cartes de fenêtre afficheront des aperçus en direct en basse résolution.");
     case AppLanguage::german:
-        return QStringLiteral("Danach zeigen die Fensterkarten Live-Vorschauen in niedriger Auflösung.");
+        return QStringLiteral(
+            "Sobald der X-Server sie anbietet, zeigen die Fensterkarten Live-Vorschauen in niedriger Auflösung.");
     }
     return {};
 }
@@ -212,16 +217,18 @@ QString TamsoCopy::screenRecordingDetail() const
 QString TamsoCopy::accessibilityNeeded() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("聚焦和打开窗口需要辅助功能权限");
-    case AppLanguage::english: return QStringLiteral("Accessibility permission is needed to focus and open windows");
+    case AppLanguage::chinese: return QStringLiteral("聚焦和打开窗口需要支持 EWMH 的窗口管理器");
+    case AppLanguage::english:
+        return QStringLiteral("A window manager that supports EWMH is needed to focus and open windows");
     case AppLanguage::japanese:
-        return QStringLiteral("ウィンドウをフォーカスして開くには、アクセシビリティの許可が必要です");
-    case AppLanguage::korean: return QStringLiteral("창에 포커스를 맞추고 열려면 손쉬운 사용 권한이 필요합니다");
+        return QStringLiteral("ウィンドウをフォーカスして開くには、EWMH 対応のウィンドウマネージャーが必要です");
+    case AppLanguage::korean:
+        return QStringLiteral("창에 포커스를 맞추고 열려면 EWMH를 지원하는 창 관리자가 필요합니다");
     case AppLanguage::french:
-        return QStringLiteral("L’autorisation d’accessibilité est nécessaire pour activer et ouvrir les fenêtres");
-    case AppLanguage::german:
         return QStringLiteral(
-            "Zum Fokussieren und Öffnen von Fenstern wird die Berechtigung für Bedienungshilfen benötigt");
+            "Un gestionnaire de fenêtres compatible EWMH est nécessaire pour activer et ouvrir les fenêtres");
+    case AppLanguage::german:
+        return QStringLiteral("Zum Fokussieren und Öffnen von Fenstern wird ein EWMH-fähiger Fenstermanager benötigt");
     }
     return {};
 }
@@ -229,17 +236,20 @@ QString TamsoCopy::accessibilityNeeded() const
 QString TamsoCopy::accessibilityDetail() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("允许后，可通过卡片、方向键和空格键切换或打开窗口。");
+    case AppLanguage::chinese: return QStringLiteral("窗口管理器运行后，可通过卡片、方向键和空格键切换或打开窗口。");
     case AppLanguage::english:
-        return QStringLiteral("After allowing it, cards, arrow keys, and Space can switch or open windows.");
+        return QStringLiteral("Once one is running, cards, arrow keys, and Space can switch or open windows.");
     case AppLanguage::japanese:
-        return QStringLiteral("許可すると、カード、矢印キー、Space でウィンドウを切り替えたり開いたりできます。");
-    case AppLanguage::korean: return QStringLiteral("허용하면 카드, 방향키, Space로 창을 전환하거나 열 수 있습니다.");
+        return QStringLiteral(
+            "ウィンドウマネージャーが動作していれば、カード、矢印キー、Space でウィンドウを切り替えたり開いたりできます。");
+    case AppLanguage::korean:
+        return QStringLiteral("창 관리자가 실행 중이면 카드, 방향키, Space로 창을 전환하거나 열 수 있습니다.");
     case AppLanguage::french:
         return QStringLiteral(
-            "Une fois l’autorisation accordée, les cartes, les flèches et la barre d’espace peuvent basculer vers les fenêtres ou les ouvrir.");
+            "Dès qu’il est lancé, les cartes, les flèches et la barre d’espace peuvent basculer vers les fenêtres ou les ouvrir.");
     case AppLanguage::german:
-        return QStringLiteral("Danach können Karten, Pfeiltasten und die Leertaste Fenster wechseln oder öffnen.");
+        return QStringLiteral(
+            "Sobald er läuft, können Karten, Pfeiltasten und die Leertaste Fenster wechseln oder öffnen.");
     }
     return {};
 }
@@ -729,12 +739,15 @@ QString TamsoCopy::windowFallbackSubtitle() const
 QString TamsoCopy::previewNeedsScreenRecording() const
 {
     switch (m_language) {
-    case AppLanguage::chinese: return QStringLiteral("允许屏幕录制后即可显示预览");
-    case AppLanguage::english: return QStringLiteral("Allow Screen Recording to show a preview");
-    case AppLanguage::japanese: return QStringLiteral("プレビューを表示するには画面収録を許可してください");
-    case AppLanguage::korean: return QStringLiteral("미리보기를 표시하려면 화면 기록을 허용하세요");
-    case AppLanguage::french: return QStringLiteral("Autorisez l’enregistrement de l’écran pour afficher un aperçu");
-    case AppLanguage::german: return QStringLiteral("Bildschirmaufnahme erlauben, um eine Vorschau anzuzeigen");
+    case AppLanguage::chinese: return QStringLiteral("X 服务器启用 Composite 扩展后即可显示预览");
+    case AppLanguage::english: return QStringLiteral("Enable the X server’s Composite extension to show a preview");
+    case AppLanguage::japanese:
+        return QStringLiteral("プレビューを表示するには X サーバーの Composite 拡張を有効にしてください");
+    case AppLanguage::korean: return QStringLiteral("미리보기를 표시하려면 X 서버의 Composite 확장을 활성화하세요");
+    case AppLanguage::french:
+        return QStringLiteral("Activez l’extension Composite du serveur X pour afficher un aperçu");
+    case AppLanguage::german:
+        return QStringLiteral("Composite-Erweiterung des X-Servers aktivieren, um eine Vorschau anzuzeigen");
     }
     return {};
 }

@@ -18,7 +18,7 @@ struct Key {
 // Every text without a value, with its English wording.
 const Key allKeys[] = {
     {"headerTitle", &TamsoCopy::headerTitle, "Put open windows back where the work is"},
-    {"summonHint", &TamsoCopy::summonHint, "Press ⌘ twice to bring Tamso forward instantly"},
+    {"summonHint", &TamsoCopy::summonHint, "Press Super twice to bring Tamso forward instantly"},
     {"keyboardHint", &TamsoCopy::keyboardHint, "Arrows Select & Expand · Space Enter / Open · Esc Back"},
     {"searchPlaceholder", &TamsoCopy::searchPlaceholder, "Search windows or apps"},
     {"refreshWindows", &TamsoCopy::refreshWindows, "Refresh windows"},
@@ -29,15 +29,15 @@ const Key allKeys[] = {
     {"hideEmptyLabel", &TamsoCopy::hideEmptyLabel, "Hide Empty"},
     {"languageMenu", &TamsoCopy::languageMenu, "Language"},
     {"newGoal", &TamsoCopy::newGoal, "New goal"},
-    {"openSystemSettings", &TamsoCopy::openSystemSettings, "Open System Settings"},
+    {"openSystemSettings", &TamsoCopy::openSystemSettings, "Check again"},
     {"screenRecordingNeeded", &TamsoCopy::screenRecordingNeeded,
-     "Screen Recording permission is needed for live previews"},
+     "The X server’s Composite extension is needed for live previews"},
     {"screenRecordingDetail", &TamsoCopy::screenRecordingDetail,
-     "After allowing it, window cards will show low-resolution live previews."},
+     "Once the X server offers it, window cards will show low-resolution live previews."},
     {"accessibilityNeeded", &TamsoCopy::accessibilityNeeded,
-     "Accessibility permission is needed to focus and open windows"},
+     "A window manager that supports EWMH is needed to focus and open windows"},
     {"accessibilityDetail", &TamsoCopy::accessibilityDetail,
-     "After allowing it, cards, arrow keys, and Space can switch or open windows."},
+     "Once one is running, cards, arrow keys, and Space can switch or open windows."},
     {"unsorted", &TamsoCopy::unsorted, "Unsorted"},
     {"unsortedSubtitle", &TamsoCopy::unsortedSubtitle, "Drag to a goal to start organizing"},
     {"goalSubtitle", &TamsoCopy::goalSubtitle, "Goal"},
@@ -76,7 +76,7 @@ const Key allKeys[] = {
     {"closeAppProcess", &TamsoCopy::closeAppProcess, "Close this app process"},
     {"windowFallbackSubtitle", &TamsoCopy::windowFallbackSubtitle, "Window"},
     {"previewNeedsScreenRecording", &TamsoCopy::previewNeedsScreenRecording,
-     "Allow Screen Recording to show a preview"},
+     "Enable the X server’s Composite extension to show a preview"},
     {"previewNotCapturable", &TamsoCopy::previewNotCapturable, "This window cannot be captured yet"},
     {"previewMinimized", &TamsoCopy::previewMinimized, "Window is minimized; preview will return when restored"},
     {"todoCopied", &TamsoCopy::todoCopied, "Todo copied to clipboard"},
@@ -133,6 +133,32 @@ TEST(TamsoCopyTest, EveryTextIsPresentAndDiffersBetweenLanguages)
     EXPECT_EQ(TamsoCopy(AppLanguage::japanese).save(), QStringLiteral("保存"));
 }
 
+TEST(TamsoCopyTest, NoTextNamesWhatThisDesktopLacks)
+{
+    // The Command key sign and the other system's privacy pane would tell a user here something false.
+    const char* const foreignWords[] = {"⌘",
+                                        "System Settings",
+                                        "Screen Recording",
+                                        "系统设置",
+                                        "屏幕录制",
+                                        "システム設定",
+                                        "画面収録",
+                                        "시스템 설정",
+                                        "화면 기록",
+                                        "Réglages système",
+                                        "enregistrement de l’écran",
+                                        "Systemeinstellungen",
+                                        "Bildschirmaufnahme"};
+    for (AppLanguage language : allAppLanguages) {
+        for (const Key& key : allKeys) {
+            const QString own = text(language, key.text);
+            for (const char* word : foreignWords)
+                EXPECT_FALSE(own.contains(QString::fromUtf8(word)))
+                    << key.name << " in " << code(language).toStdString() << " names \"" << word << "\"";
+        }
+    }
+}
+
 struct FixedRow {
     const char* name;
     Text text;
@@ -142,11 +168,55 @@ struct FixedRow {
 TEST(TamsoCopyTest, TextsFixedInAllSixLanguages)
 {
     const FixedRow rows[] = {
+        // The desktop's own words: the Super key, the X server's Composite extension, an EWMH
+        // window manager, and a button that checks again instead of opening a settings pane.
         {"summonHint",
          &TamsoCopy::summonHint,
-         {"连按两下 ⌘，立即呼出 Tamso", "Press ⌘ twice to bring Tamso forward instantly",
-          "⌘を2回押すと、Tamsoをすぐに呼び出せます", "⌘를 두 번 눌러 Tamso를 바로 불러오세요",
-          "Appuyez deux fois sur ⌘ pour afficher Tamso immédiatement", "Drücke zweimal ⌘, um Tamso sofort aufzurufen"}},
+         {"连按两下 Super 键，立即呼出 Tamso", "Press Super twice to bring Tamso forward instantly",
+          "Superキーを2回押すと、Tamsoをすぐに呼び出せます", "Super 키를 두 번 눌러 Tamso를 바로 불러오세요",
+          "Appuyez deux fois sur la touche Super pour afficher Tamso immédiatement",
+          "Drücke zweimal die Super-Taste, um Tamso sofort aufzurufen"}},
+        {"openSystemSettings",
+         &TamsoCopy::openSystemSettings,
+         {"重新检查", "Check again", "もう一度確認", "다시 확인", "Vérifier à nouveau", "Erneut prüfen"}},
+        {"screenRecordingNeeded",
+         &TamsoCopy::screenRecordingNeeded,
+         {"实时预览需要 X 服务器的 Composite 扩展", "The X server’s Composite extension is needed for live previews",
+          "ライブプレビューには X サーバーの Composite 拡張が必要です",
+          "실시간 미리보기를 사용하려면 X 서버의 Composite 확장이 필요합니다",
+          "L’extension Composite du serveur X est nécessaire pour les aperçus en direct",
+          "Für Live-Vorschauen wird die Composite-Erweiterung des X-Servers benötigt"}},
+        {"screenRecordingDetail",
+         &TamsoCopy::screenRecordingDetail,
+         {"X 服务器提供该扩展后，窗口卡片将显示低分辨率的实时预览。",
+          "Once the X server offers it, window cards will show low-resolution live previews.",
+          "X サーバーがこの拡張を提供すると、ウィンドウカードに低解像度のライブプレビューが表示されます。",
+          "X 서버가 이 확장을 제공하면 창 카드에 저해상도 실시간 미리보기가 표시됩니다.",
+          "Dès que le serveur X la propose, les cartes de fenêtre afficheront des aperçus en direct en basse résolution.",
+          "Sobald der X-Server sie anbietet, zeigen die Fensterkarten Live-Vorschauen in niedriger Auflösung."}},
+        {"accessibilityNeeded",
+         &TamsoCopy::accessibilityNeeded,
+         {"聚焦和打开窗口需要支持 EWMH 的窗口管理器",
+          "A window manager that supports EWMH is needed to focus and open windows",
+          "ウィンドウをフォーカスして開くには、EWMH 対応のウィンドウマネージャーが必要です",
+          "창에 포커스를 맞추고 열려면 EWMH를 지원하는 창 관리자가 필요합니다",
+          "Un gestionnaire de fenêtres compatible EWMH est nécessaire pour activer et ouvrir les fenêtres",
+          "Zum Fokussieren und Öffnen von Fenstern wird ein EWMH-fähiger Fenstermanager benötigt"}},
+        {"accessibilityDetail",
+         &TamsoCopy::accessibilityDetail,
+         {"窗口管理器运行后，可通过卡片、方向键和空格键切换或打开窗口。",
+          "Once one is running, cards, arrow keys, and Space can switch or open windows.",
+          "ウィンドウマネージャーが動作していれば、カード、矢印キー、Space でウィンドウを切り替えたり開いたりできます。",
+          "창 관리자가 실행 중이면 카드, 방향키, Space로 창을 전환하거나 열 수 있습니다.",
+          "Dès qu’il est lancé, les cartes, les flèches et la barre d’espace peuvent basculer vers les fenêtres ou les ouvrir.",
+          "Sobald er läuft, können Karten, Pfeiltasten und die Leertaste Fenster wechseln oder öffnen."}},
+        {"previewNeedsScreenRecording",
+         &TamsoCopy::previewNeedsScreenRecording,
+         {"X 服务器启用 Composite 扩展后即可显示预览", "Enable the X server’s Composite extension to show a preview",
+          "プレビューを表示するには X サーバーの Composite 拡張を有効にしてください",
+          "미리보기를 표시하려면 X 서버의 Composite 확장을 활성화하세요",
+          "Activez l’extension Composite du serveur X pour afficher un aperçu",
+          "Composite-Erweiterung des X-Servers aktivieren, um eine Vorschau anzuzeigen"}},
         {"keyboardHint",
          &TamsoCopy::keyboardHint,
          {"方向键选择并展开 · 空格进入 / 打开 · Esc 返回", "Arrows Select & Expand · Space Enter / Open · Esc Back",

@@ -1,0 +1,228 @@
+// The running application on a large board: 100 goals of 30 todos, 500 unassigned todos and
+// 200 windows, each with a preview of the size a capture delivers. The desktop is the fake
+// platform (the X server's own cost is measured by the X11 benchmarks); the application
+// object, the store and the board screen are the real ones, on the offscreen Qt platform.
+//
+// BM_startUpToFirstPaint: from creating the application object (which loads the saved board)
+// to the end of the board screen's first paint. BM_floorFirstPaint: the same for a window with
+// one label, the floor of this machine and run. BM_startUpStoreOnly: the store's share of the
+// start-up (loading the board and the first discovery). BM_residentMemory: the process's resident set
+// with that board shown, with and without every preview held, beside the resident set before it
+// was built (run it alone, --benchmark_filter=resident, for a clean "before").
+
+#include "App/TamsoApp.h"
+#include "Board/ContentView.h"
+#include "Model/StoredForm.h"
+#include "Platform/Fake/FakePlatform.h"
+#include "Store/WindowStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+
+#include <memory>
+
+#include <unistd.h>
+
+using namespace tamso;
+
+namespace {
+
+constexpr int goalCount = 100;
+constexpr int todosPerGoal = 30;
+constexpr int unassignedCount = 500;
+constexpr quint32 windowCount = 200;
+constexpr int processCount = 20;
+
+// The saved board and the desktop's windows, as the fake platform presents them.
+std::unique_ptr<FakePlatform> largeDesktop()
+{
+    auto fake = std::make_unique<FakePlatform>();
+    qint64 order = 0;
+    QList<Goal> goals;
+    for (int g = 0; g < goalCount; ++g) {
+        Goal goal;
+        goal.id = QUuid::createUuid();
+        goal.title = QStringLiteral("Goal %1").arg(g);
+        goal.priority = allGoalPriorities[g % 4];
+        for (int t = 0; t < todosPerGoal; ++t) {
+            TodoItem todo;
+            todo.id = QUuid::createUuid();
+            todo.title = QStringLiteral("Todo %1 of goal %2").arg(t).arg(g);
+            todo.status = allTodoStatuses[t % 3];
+            todo.order = order++;
+            goal.todos.append(todo);
+        }
+        goals.append(goal);
+    }
+    QList<TodoItem> unassigned;
+    for (int t = 0; t < unassignedCount; ++t) {
+        TodoItem todo;
+        todo.id = QUuid::createUuid();
+        todo.title = QStringLiteral("Loose todo %1").arg(t);
+        todo.order = order++;
+        unassigned.append(todo);
+    }
+    fake->defaults.setValue(WindowStore::goalsKey, encodeGoals(goals));
+    fake->defaults.setValue(WindowStore::unassignedTodosKey, encodeTodos(unassigned));
+
+    WindowAssignments assignments;
+    for (quint32 n = 1; n <= windowCount; ++n) {
+        const qint32 pid = 1000 + qint32(n % processCount);
+        const QRectF bounds(n * 3, n * 2, 1280, 800);
+        const QString title = QStringLiteral("Window %1 — document").arg(n);
+        fake->windowServer.addWindow(FakeWindowServer::entry(n, pid, QStringLiteral("App %1").arg(pid), title, bounds));
+        if (!fake->workspace.applications.contains(pid))
+            fake->workspace.addApplication(pid, ActivationPolicy::regular, QStringLiteral("org.app%1").arg(pid));
+        fake->accessibility.addElement(pid, {bounds.topLeft(), bounds.size(), false, title, {}});
+        if (n % 3 == 0)
+            assignments.insert(QString::number(n), goals.at(int(n) % goalCount).id);
+    }
+    fake->defaults.setValue(WindowStore::assignmentsKey, encodeAssignments(assignments));
+    return fake;
+}
+
+// A capture of every window at the size the store asks for, each its own pixels.
+void giveEveryWindowAPreview(FakePlatform& fake)
+{
+    for (quint32 n = 1; n <= windowCount; ++n) {
+        QImage image(720, 450, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(int(n * 7 % 360), 120, 200));
+        fake.windowServer.images.insert(n, image);
+    }
+}
+
+std::unique_ptr<TamsoApp> makeApp(FakePlatform& fake)
+{
+    const Platform platform = fake.platform();
+    return std::make_unique<TamsoApp>(
+        platform, [platform](WindowStore& store) { return new ContentView(store, platform, true); },
+        AppDelegate::ActivationRequest{});
+}
+
+// Runs the event loop until the widget has finished a paint.
+class PaintWatch final : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void runUntilPainted(QWidget* widget)
+{
+    PaintWatch watch;
+    widget->installEventFilter(&watch);
+    while (!watch.painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    widget->removeEventFilter(&watch);
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+void BM_startUpToFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fake = largeDesktop();
+        state.ResumeTiming();
+        auto app = makeApp(*fake);
+        app->start();
+        runUntilPainted(app->window()->findChild<ContentView*>());
+        state.PauseTiming();
+        app.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_startUpToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of the start-up that is the store's: loading the saved board and the first discovery.
+void BM_startUpStoreOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fake = largeDesktop();
+        state.ResumeTiming();
+        WindowStore store(fake->platform(), false);
+        store.startObserving();
+        benchmark::DoNotOptimize(store.windows().size());
+        state.PauseTiming();
+        store.stopObserving();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_startUpStoreOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_floorFirstPaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        window->setMinimumSize(900, 620);
+        auto* label = new QLabel(QStringLiteral("Tamso"), window.get());
+        label->move(20, 20);
+        window->show();
+        runUntilPainted(window.get());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_floorFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_residentMemory(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        auto fake = largeDesktop();
+        if (state.range(0))
+            giveEveryWindowAPreview(*fake);
+        auto app = makeApp(*fake);
+        app->start();
+        ContentView* content = app->window()->findChild<ContentView*>();
+        runUntilPainted(content);
+        for (quint32 i = 0; i < windowCount; ++i) {
+            app->store().refreshPreviews(fake->scheduler.now());
+            fake->executor.runAll();
+        }
+        // The desktop's own copies are not the application's memory.
+        fake->windowServer.images.clear();
+        content->flushRedraw();
+        content->repaint();
+        QCoreApplication::processEvents();
+        state.counters["previews"] = double(app->store().previews().size());
+        state.counters["resident_MB"] = residentMegabytes();
+        state.counters["before_MB"] = before;
+        app.reset();
+        QCoreApplication::processEvents();
+    }
+}
+// Arg 1: every window has a preview; 0: none, to tell the board from the previews it holds.
+BENCHMARK(BM_residentMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

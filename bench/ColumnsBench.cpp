@@ -1,0 +1,324 @@
+// The board's columns on a large board, offscreen: 100 goals of 30 todos, 500 todos in no goal and
+// 200 windows with previews (180 in goals, 20 unsorted). The board is built as values, the way the
+// board screen hands them to the columns. Aims: every column built and laid out once under 200 ms; a
+// new value for one column after a todo toggle, through its repaint, under 4 ms; one frame of the card
+// expansion under 8 ms. The floor is a plain widget of one card's size painted the same way, measured
+// in the same run, so a noisy machine shows in both.
+
+#include "Columns/ExpandableGoalCard.h"
+#include "Columns/GoalColumn.h"
+#include "Columns/UnifiedTodoColumn.h"
+#include "Columns/WaterfallLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+#include <memory>
+#include <vector>
+
+using namespace tamso;
+
+namespace {
+
+constexpr int goalCount = 100;
+constexpr int todosPerGoal = 30;
+constexpr int unassignedCount = 500;
+constexpr quint32 windowCount = 200;
+constexpr quint32 windowsInGoals = 180;
+constexpr int processCount = 20;
+constexpr int boardWidth = 1346; // four columns
+
+struct BoardValues {
+    QList<Goal> goals;
+    QList<TodoItem> unassigned;
+    QList<WindowItem> windows;
+    QHash<quint32, QImage> previews;
+    QImage icon;
+
+    BoardValues()
+    {
+        qint64 order = 0;
+        for (int g = 0; g < goalCount; ++g) {
+            Goal goal;
+            goal.id = QUuid::createUuid();
+            goal.title = QStringLiteral("Goal %1").arg(g);
+            goal.accent = allGoalAccents[g % 5];
+            goal.priority = allGoalPriorities[g % 4];
+            for (int t = 0; t < todosPerGoal; ++t) {
+                TodoItem todo;
+                todo.id = QUuid::createUuid();
+                todo.title = QStringLiteral("Todo %1 of goal %2").arg(t).arg(g);
+                todo.status = allTodoStatuses[t % 3];
+                if (todo.status == TodoStatus::completed)
+                    todo.completedAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC).addSecs(t);
+                todo.order = order++;
+                goal.todos.append(todo);
+            }
+            goals.append(goal);
+        }
+        for (int t = 0; t < unassignedCount; ++t) {
+            TodoItem todo;
+            todo.id = QUuid::createUuid();
+            todo.title = QStringLiteral("Loose todo %1").arg(t);
+            todo.order = order++;
+            unassigned.append(todo);
+        }
+        for (quint32 n = 1; n <= windowCount; ++n) {
+            WindowItem window;
+            window.id = n;
+            window.processIdentifier = 1000 + qint32(n % processCount);
+            window.ownerName = QStringLiteral("App %1").arg(window.processIdentifier);
+            window.title = QStringLiteral("Window %1 — document").arg(n);
+            window.isOnScreen = true;
+            if (n <= windowsInGoals)
+                window.goalID = goals[int((n - 1) % goalCount)].id;
+            windows.append(window);
+            // Captures are small images; each its own, so none shares a scaled pixmap.
+            QImage image(320, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor::fromHsv(int(n * 7) % 360, 60, 230));
+            previews.insert(n, image);
+        }
+        icon = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::blue);
+    }
+
+    std::vector<WindowMoveTarget> moveTargets() const
+    {
+        std::vector<WindowMoveTarget> targets { { std::nullopt, QStringLiteral("Unsorted") } };
+        for (const Goal& goal : goals)
+            targets.push_back({ goal.id, goal.title });
+        return targets;
+    }
+
+    GoalColumnValue goalValue(int index, const std::vector<WindowMoveTarget>& targets) const
+    {
+        GoalColumnValue value;
+        const bool unsorted = index < 0;
+        const Goal* goal = unsorted ? nullptr : &goals[index];
+        value.title = unsorted ? QStringLiteral("Unsorted") : goal->title;
+        value.subtitle = unsorted ? QStringLiteral("Windows in no goal") : QStringLiteral("Goal");
+        value.copy = TamsoCopy(AppLanguage::english);
+        value.accent = unsorted ? QColor(0x8E, 0x8E, 0x93) : color(goal->accent);
+        for (const WindowItem& window : windows) {
+            if (unsorted ? !window.goalID.has_value() : window.goalID == goal->id)
+                value.windows.append(window);
+        }
+        value.windowMoveTargets = targets;
+        value.moveTargets = targets;
+        value.preview = [this](quint32 id) -> std::optional<QImage> {
+            auto it = previews.constFind(id);
+            return it == previews.constEnd() ? std::nullopt : std::optional<QImage>(*it);
+        };
+        value.previewMessage = [](const WindowItem&) -> std::optional<QString> { return std::nullopt; };
+        value.appIcon = [this](qint32) -> std::optional<QImage> { return icon; };
+        value.onAssign = [](quint32) {};
+        value.onFocus = [](const WindowItem&) {};
+        value.onCloseProcess = [](const WindowItem&) {};
+        value.onMoveWindow = [](quint32, std::optional<QUuid>) {};
+        value.onCreateGoal = [] {};
+        value.onSelect = [] {};
+        if (goal) {
+            value.goalID = goal->id;
+            value.todoCount = goal->todos.size();
+            value.priority = goal->priority;
+            value.todos = goal->visibleTodos();
+            value.isGoalReorderingEnabled = true;
+            value.onChangePriority = [](GoalPriority) {};
+            value.onMoveGoal = [](QUuid, QUuid) {};
+            value.onToggleTodo = [](QUuid) {};
+            value.onCopyTodo = [](const TodoItem&) {};
+            value.onMoveTodo = [](QUuid, QUuid) {};
+            value.onUpdateTodo = [](QUuid, QString) {};
+            value.onAddTodo = [](QString) {};
+            value.onDeleteTodo = [](QUuid, std::optional<QUuid>) {};
+            value.onMoveTodoToTarget = [](QUuid, std::optional<QUuid>, std::optional<QUuid>) {};
+            value.onRequestAddTodo = [] {};
+            value.onCancelAddTodo = [] {};
+            value.onAddTerminal = [] {};
+            value.onAddChrome = [] {};
+            value.onAddExistingWindows = [] {};
+            value.canShowAllWindows = true;
+            value.onShowAllWindows = [] {};
+            value.onRename = [](QString) {};
+            value.onDelete = [] {};
+        }
+        return value;
+    }
+
+    UnifiedTodoColumnValue unifiedValue(const std::vector<WindowMoveTarget>& targets) const
+    {
+        UnifiedTodoColumnValue value;
+        value.copy = TamsoCopy(AppLanguage::english);
+        for (const TodoItem& todo : unassigned)
+            value.entries.append({ todo, std::nullopt, QStringLiteral("Unsorted") });
+        for (const Goal& goal : goals) {
+            for (const TodoItem& todo : goal.todos) {
+                if (todo.isOpen())
+                    value.entries.append({ todo, goal.id, goal.title });
+            }
+        }
+        value.moveTargets = targets;
+        value.onToggleTodo = [](QUuid, std::optional<QUuid>) {};
+        value.onCopyTodo = [](const TodoItem&) {};
+        value.onMoveTodo = [](QUuid, QUuid) {};
+        value.onUpdateTodo = [](QUuid, QString, std::optional<QUuid>) {};
+        value.onAddTodo = [](QString) {};
+        value.onDeleteTodo = [](QUuid, std::optional<QUuid>) {};
+        value.onMoveTodoToTarget = [](QUuid, std::optional<QUuid>, std::optional<QUuid>) {};
+        value.onNavigate = [](QUuid, QUuid) {};
+        value.onSelect = [] {};
+        return value;
+    }
+};
+
+const BoardValues& board()
+{
+    static const BoardValues values;
+    return values;
+}
+
+// The board's grid with every column in it: the All-todos column, the Unsorted column, then the goals.
+struct Board {
+    std::unique_ptr<QWidget> widget;
+    UnifiedTodoColumn* unified = nullptr;
+    std::vector<GoalColumn*> goals; // index 0 is the Unsorted column
+
+    void build()
+    {
+        const BoardValues& values = board();
+        const std::vector<WindowMoveTarget> targets = values.moveTargets();
+        widget = std::make_unique<QWidget>();
+        widget->setAttribute(Qt::WA_DontShowOnScreen);
+        auto* layout = new WaterfallLayout(WaterfallSpec::board(), widget.get());
+        unified = new UnifiedTodoColumn;
+        unified->setReduceMotion(true);
+        unified->setValue(values.unifiedValue(targets));
+        layout->addWidget(unified);
+        for (int g = -1; g < goalCount; ++g) {
+            auto* column = new GoalColumn;
+            column->setReduceMotion(true);
+            column->setValue(values.goalValue(g, targets));
+            layout->addWidget(column);
+            goals.push_back(column);
+        }
+        widget->resize(boardWidth, layout->heightForWidth(boardWidth));
+        widget->show();
+        layout->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+};
+
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
+void BM_Floor_PaintPlainCard(benchmark::State& state)
+{
+    // The same grab as the repaint benchmarks, of a plain widget of one card's size.
+    QWidget plain;
+    plain.setAttribute(Qt::WA_DontShowOnScreen);
+    plain.resize(320, 292);
+    plain.setAutoFillBackground(true);
+    plain.show();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain.grab());
+}
+BENCHMARK(BM_Floor_PaintPlainCard)->Unit(benchmark::kMillisecond);
+
+void BM_BuildAndLayOutEveryColumn(benchmark::State& state)
+{
+    board();
+    for (auto _ : state) {
+        Board built;
+        built.build();
+        state.PauseTiming();
+        built.widget.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildAndLayOutEveryColumn)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ToggleTodoThroughRepaint(benchmark::State& state)
+{
+    Board built;
+    built.build();
+    const std::vector<WindowMoveTarget> targets = board().moveTargets();
+    GoalColumn* column = built.goals[1 + 40];
+    GoalColumnValue value = board().goalValue(40, targets);
+    column->grab();
+    for (auto _ : state) {
+        // The value the board would hand over after toggleTodo: the first todo changes state.
+        state.PauseTiming();
+        GoalColumnValue next = value;
+        next.todos[0].status = next.todos[0].status == TodoStatus::todo ? TodoStatus::ing : TodoStatus::todo;
+        value = next;
+        state.ResumeTiming();
+        column->setValue(std::move(next));
+        settle();
+        benchmark::DoNotOptimize(column->grab());
+    }
+}
+BENCHMARK(BM_ToggleTodoThroughRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_ToggleTodoInTheAllTodosColumn(benchmark::State& state)
+{
+    Board built;
+    built.build();
+    const std::vector<WindowMoveTarget> targets = board().moveTargets();
+    UnifiedTodoColumnValue value = board().unifiedValue(targets);
+    built.unified->grab();
+    for (auto _ : state) {
+        state.PauseTiming();
+        UnifiedTodoColumnValue next = value;
+        TodoItem& todo = next.entries[0].todo;
+        todo.status = todo.status == TodoStatus::todo ? TodoStatus::ing : TodoStatus::todo;
+        value = next;
+        state.ResumeTiming();
+        built.unified->setValue(std::move(next));
+        settle();
+        benchmark::DoNotOptimize(built.unified->grab());
+    }
+}
+BENCHMARK(BM_ToggleTodoInTheAllTodosColumn)->Unit(benchmark::kMillisecond);
+
+void BM_CardExpansionFrame(benchmark::State& state)
+{
+    Board built;
+    built.build();
+    // The goal with the most windows and todos, in the first row so it grows over three rows below.
+    GoalColumn* column = built.goals[1];
+    column->setReduceMotion(false);
+    column->setExpanded(true);
+    QPropertyAnimation* animation = column->animation();
+    if (!animation) {
+        state.SkipWithError("the card did not animate");
+        return;
+    }
+    animation->pause();
+    int frame = 0;
+    for (auto _ : state) {
+        // One frame: the animation steps, the grid lays the card out again, the area it covers repaints.
+        animation->setCurrentTime(1 + (frame++ % 150));
+        settle();
+        const QRect area = column->geometry().adjusted(-12, -12, 12, 16);
+        benchmark::DoNotOptimize(built.widget->grab(area));
+    }
+}
+BENCHMARK(BM_CardExpansionFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

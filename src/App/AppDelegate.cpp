@@ -1,0 +1,353 @@
+#include "App/AppDelegate.h"
+
+#include "Store/WindowStore.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace tamso {
+
+namespace {
+
+// An application event filter that calls a function; removed with the object.
+class EventMonitor final : public QObject {
+public:
+    explicit EventMonitor(std::function<bool(QObject*, QEvent*)> handler) : m_handler(std::move(handler)) {}
+    bool eventFilter(QObject* receiver, QEvent* event) override { return m_handler(receiver, event); }
+
+private:
+    std::function<bool(QObject*, QEvent*)> m_handler;
+};
+
+std::unique_ptr<QObject> installMonitor(QObject* target, std::function<bool(QObject*, QEvent*)> handler)
+{
+    auto monitor = std::make_unique<EventMonitor>(std::move(handler));
+    target->installEventFilter(monitor.get());
+    return monitor;
+}
+
+// The top-level widget of a native window. Input reaches the native window first, once per
+// event, before it is passed on to widgets (and again to their parents when they ignore it).
+QWidget* widgetOf(QObject* receiver)
+{
+    if (!receiver || !receiver->isWindowType())
+        return nullptr;
+    const auto* window = static_cast<QWindow*>(receiver);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+bool isTextInput(const QWidget* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+// The text field that has the window's keyboard focus (the focus widget or one of its
+// ancestors, as a text view's viewport belongs to it); none when no text is being edited.
+QWidget* focusedTextInput(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget* widget = window->focusWidget(); widget; widget = widget->parentWidget()) {
+        if (isTextInput(widget))
+            return widget;
+        if (widget == window)
+            break;
+    }
+    return nullptr;
+}
+
+// Keys that only change modifiers: they reach the recogniser through the global monitor and
+// are no key presses of the board.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch: return true;
+    default: return false;
+    }
+}
+
+std::optional<NavigationDirection> arrowDirection(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: return NavigationDirection::left;
+    case Qt::Key_Right: return NavigationDirection::right;
+    case Qt::Key_Down: return NavigationDirection::down;
+    case Qt::Key_Up: return NavigationDirection::up;
+    default: return std::nullopt;
+    }
+}
+
+bool isOrdinaryWindow(const QWidget* widget)
+{
+    const Qt::WindowType type = widget->windowType();
+    return widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop
+        && type != Qt::SplashScreen;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(GlobalKeyMonitor* keyMonitor, ActivationRequest requestActivation, QObject* parent)
+    : QObject(parent)
+    , m_keyMonitor(keyMonitor)
+    , m_requestActivation(std::move(requestActivation))
+{}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    installKeyboardMonitors();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            applicationDidResignActive();
+    });
+    QTimer::singleShot(0, this, [self = QPointer<AppDelegate>(this)] {
+        if (self)
+            self->showMainWindow();
+    });
+}
+
+void AppDelegate::installKeyboardMonitors()
+{
+    // Clicks are never consumed; the monitor holds nothing of the delegate.
+    m_mouseMonitor = installMonitor(qApp, [](QObject* receiver, QEvent* event) {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        if (QWidget* window = widgetOf(receiver))
+            resignTextInputFocusIfOutside(window, static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    });
+    if (m_keyMonitor) {
+        const QPointer<AppDelegate> self(this);
+        m_globalMonitor = m_keyMonitor->start(
+            [self](const ModifierFlagsEvent& event) {
+                if (self)
+                    self->handleFlagsChanged(event);
+            },
+            [self](const KeyDownEvent&) {
+                if (self)
+                    self->handleGlobalKeyDown();
+            });
+    }
+    const QPointer<AppDelegate> self(this);
+    m_localMonitor = installMonitor(qApp, [self](QObject* receiver, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !self)
+            return false;
+        QWidget* window = widgetOf(receiver);
+        if (!window)
+            return false;
+        return self->handleKeyDown(*static_cast<QKeyEvent*>(event), window);
+    });
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_globalMonitor && m_keyMonitor)
+        m_keyMonitor->stop();
+    m_globalMonitor = false;
+    m_localMonitor.reset();
+    m_mouseMonitor.reset();
+}
+
+void AppDelegate::applicationDidResignActive()
+{
+    resignTextInputFocus(mainWindow());
+}
+
+QWidget* AppDelegate::mainWindow() const
+{
+    QWidget* firstOrdinary = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!isOrdinaryWindow(widget))
+            continue;
+        if (widget->windowTitle() == mainWindowTitle)
+            return widget;
+        if (!firstOrdinary)
+            firstOrdinary = widget;
+    }
+    return firstOrdinary;
+}
+
+void AppDelegate::showMainWindow()
+{
+    QWidget* window = mainWindow();
+    if (!window)
+        return;
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!m_didConfigureInitialWindow) {
+        if (screen) {
+            window->setGeometry(screen->availableGeometry());
+            fitFrameToAvailableArea(window);
+        }
+        m_didConfigureInitialWindow = true;
+    }
+    if (screen) {
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        if (!frame.intersects(available))
+            window->move(available.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+    if (window->isMinimized())
+        window->showNormal();
+    else if (!window->isVisible())
+        window->show();
+    window->raise();
+    window->activateWindow();
+    if (m_requestActivation)
+        m_requestActivation(window);
+}
+
+void AppDelegate::fitFrameToAvailableArea(QWidget* window)
+{
+    // The frame is known only once the window manager has put one around the window, which is
+    // usually after this call: then the first event that shows it has one schedules the fitting.
+    const auto isFramed = [](const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); };
+    const auto fit = [](QWidget* w) {
+        const QRect available = w->screen()->availableGeometry();
+        w->resize(available.size() - (w->frameGeometry().size() - w->geometry().size()));
+        w->move(available.topLeft()); // a window's position is its frame's
+    };
+    m_pendingFrameFit.reset();
+    if (isFramed(window)) {
+        fit(window);
+        return;
+    }
+    m_pendingFrameFit = installMonitor(window, [this, window, isFramed, fit](QObject* receiver, QEvent* event) {
+        // A window manager that honours the requested client position sends no move once it
+        // has framed the window, so activation and painting are watched as well.
+        const QEvent::Type type = event->type();
+        if (receiver != window || !m_pendingFrameFit
+            || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate
+                && type != QEvent::Paint)
+            || !isFramed(window))
+            return false;
+        m_pendingFrameFit.release()->deleteLater(); // we are inside its filter
+        // Not in the middle of a paint or a move: on the next turn.
+        QTimer::singleShot(0, window, [window, fit] { fit(window); });
+        return false;
+    });
+}
+
+void AppDelegate::handleFlagsChanged(const ModifierFlagsEvent& event)
+{
+    // Never consumed, and no check of the store, activity or focus: the summon works from any
+    // application.
+    if (m_commandDoubleTapRecognizer.handleFlagsChanged(event.superHeld, event.otherModifierActive, event.timestamp))
+        showMainWindow();
+}
+
+void AppDelegate::handleGlobalKeyDown()
+{
+    // Other applications' keys (and our own, which also arrive as local key presses) only act
+    // on the recogniser.
+    m_commandDoubleTapRecognizer.handleKeyDown();
+}
+
+bool AppDelegate::handleKeyDown(const QKeyEvent& event, QWidget* eventWindow)
+{
+    const int key = event.key();
+    if (isModifierKey(key))
+        return false;
+    m_commandDoubleTapRecognizer.handleKeyDown();
+    const bool textFocused = isTextInputFocused(eventWindow);
+
+    QWidget* main = mainWindow();
+    if (!m_store || QGuiApplication::applicationState() != Qt::ApplicationActive || !main || !main->isVisible()
+        || main->isMinimized())
+        return false;
+
+    const std::optional<NavigationDirection> direction = arrowDirection(key);
+    if (textFocused && !direction)
+        return false;
+    if (direction) {
+        if (textFocused) {
+            m_store->cancelTodoEditor();
+            resignTextInputFocus(eventWindow);
+        }
+        m_store->moveSelection(*direction);
+        return true;
+    }
+    const BoardNavigationState& navigation = m_store->boardNavigation();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (navigation.layer == BoardNavigationLayer::targets && navigation.target.isGoal()) {
+            m_store->requestAddTodo(navigation.target.goalID);
+            return true;
+        }
+        return false;
+    case Qt::Key_Space: m_store->activateSelection(); return true;
+    case Qt::Key_Escape:
+        if (navigation.layer == BoardNavigationLayer::windows) {
+            m_store->returnToTargetSelection();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+QList<QWidget*> AppDelegate::keyboardEventWindows(QWidget* startingWith) const
+{
+    QList<QWidget*> windows;
+    for (QWidget* window : {startingWith, QApplication::activeWindow(), mainWindow()}) {
+        if (window && !windows.contains(window))
+            windows.append(window);
+    }
+    return windows;
+}
+
+bool AppDelegate::isTextInputFocused(QWidget* window) const
+{
+    const QList<QWidget*> windows = keyboardEventWindows(window);
+    return std::any_of(windows.begin(), windows.end(), [](QWidget* w) { return focusedTextInput(w) != nullptr; });
+}
+
+void AppDelegate::resignTextInputFocus(QWidget* window)
+{
+    for (QWidget* candidate : keyboardEventWindows(window)) {
+        if (QWidget* field = focusedTextInput(candidate))
+            field->clearFocus();
+    }
+}
+
+bool AppDelegate::resignTextInputFocusIfOutside(QWidget* window, QPoint pointInWindow)
+{
+    QWidget* field = focusedTextInput(window);
+    if (!field)
+        return false;
+    if (field->rect().contains(field->mapFrom(window, pointInWindow)))
+        return false; // the click is inside the field being edited
+    field->clearFocus();
+    return true;
+}
+
+} // namespace tamso

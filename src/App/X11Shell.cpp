@@ -1,0 +1,33 @@
+#include "App/X11Shell.h"
+
+#include <QWidget>
+
+namespace tamso {
+
+std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults)
+{
+    Q_UNUSED(defaults) // the window serials will be kept there
+    X11PlatformOptions options;
+    options.displayName = QString::fromLocal8Bit(displayName);
+    return std::make_unique<X11Platform>(options);
+}
+
+X11Shell::X11Shell(const QByteArray& displayName)
+    : m_x11(makeX11Platform(displayName, m_defaults))
+    , m_selfActivation(displayName)
+{}
+
+Platform X11Shell::platform()
+{
+    return Platform{
+        m_x11->windowServer(), m_x11->accessibility(), m_x11->workspace(), m_defaults, m_scheduler, m_executor,
+        &m_x11->keyMonitor()};
+}
+
+void X11Shell::activate(QWidget* window)
+{
+    if (window && window->windowHandle())
+        m_selfActivation.activate(window->winId());
+}
+
+} // namespace tamso

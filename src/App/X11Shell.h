@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/Platform.h"
+#include "Platform/Qt/QtBackgroundExecutor.h"
+#include "Platform/Qt/QtDefaultsStore.h"
+#include "Platform/Qt/QtScheduler.h"
+#include "Platform/X11/X11Platform.h"
+#include "Platform/X11/X11SelfActivation.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+class QWidget;
+
+namespace tamso {
+
+// The X11 desktop behind the seam; the one place its options are chosen.
+std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults);
+
+// The real desktop: the X11 platform with the Qt settings file, timers and thread pool. Made
+// after the QApplication and destroyed before it; the settings store goes last, so its final
+// write comes after everything that could still change a value.
+class X11Shell {
+public:
+    explicit X11Shell(const QByteArray& displayName);
+
+    Platform platform();
+    // Brings one of our windows forward while another application may be active.
+    void activate(QWidget* window);
+
+    QtDefaultsStore& defaults() { return m_defaults; }
+
+private:
+    QtDefaultsStore m_defaults;
+    QtScheduler m_scheduler;
+    QtBackgroundExecutor m_executor;
+    std::unique_ptr<X11Platform> m_x11;
+    X11SelfActivation m_selfActivation;
+};
+
+} // namespace tamso

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QAccessible>
+
+#include <optional>
+
+class QWidget;
+
+namespace tamso {
+
+// Gives a painted widget the role a screen reader should announce (a column is a list, a todo row a
+// list item, a window card a button). Set it before the widget is first shown.
+void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+// The role set with setAccessibleRole, if any.
+std::optional<QAccessible::Role> accessibleRole(const QWidget* widget);
+
+} // namespace tamso

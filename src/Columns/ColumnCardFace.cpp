@@ -1,0 +1,67 @@
+#include "Columns/ColumnCardFace.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tamso {
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+ColumnCardFace::ColumnCardFace(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ColumnCardFace::paintCard(QPainter& painter, const QColor& fill, const QColor& outline, qreal lineWidth)
+{
+    QPainterPath path;
+    const qreal inset = lineWidth / 2;
+    path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(outline, lineWidth));
+    painter.drawPath(path);
+}
+
+bool ColumnCardFace::event(QEvent* event)
+{
+    // A part asks for a new size (rows, cards or texts changed): lay out again and tell the card around.
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutChildren();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+void ColumnCardFace::resizeEvent(QResizeEvent*)
+{
+    layoutChildren();
+}
+
+void ColumnCardFace::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressPosition = event->position().toPoint();
+}
+
+void ColumnCardFace::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressPosition)
+        return;
+    const QPoint press = *m_pressPosition;
+    m_pressPosition.reset();
+    // A press that became a drag (of the goal) is no click.
+    if ((event->position().toPoint() - press).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    if (rect().contains(event->position().toPoint()))
+        clicked();
+}
+
+} // namespace tamso

@@ -1,0 +1,122 @@
+#include "Columns/ColumnText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace tamso {
+
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    QStringList lines;
+    if (maxLines < 1 || text.isEmpty())
+        return lines;
+    width = std::max<qreal>(width, 1);
+    const QFontMetricsF metrics(font);
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size() && lines.size() < maxLines; ++p) {
+        const QString& paragraph = paragraphs[p];
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool paragraphDone = false;
+        while (!paragraphDone) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            const bool lastAllowed = lines.size() + 1 == maxLines;
+            const QString piece = paragraph.mid(line.textStart(), line.textLength());
+            const bool moreInParagraph = line.textStart() + line.textLength() < paragraph.size();
+            const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size();
+            if (lastAllowed && moreAfter) {
+                // The rest of the text goes into the last line and is cut there.
+                QString rest = paragraph.mid(line.textStart());
+                if (p + 1 < paragraphs.size())
+                    rest += QStringLiteral(" …");
+                lines << metrics.elidedText(rest, Qt::ElideRight, width);
+                paragraphDone = true;
+                break;
+            }
+            lines << piece.trimmed();
+            if (lastAllowed)
+                paragraphDone = true;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+int wrappedHeight(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    const QStringList lines = wrappedLines(text, font, width, maxLines);
+    const QFontMetricsF metrics(font);
+    return int(std::ceil(std::max<qsizetype>(lines.size(), 1) * metrics.lineSpacing()));
+}
+
+void drawLines(QPainter& painter, const QPointF& topLeft, const QStringList& lines, const QFont& font,
+               const QColor& color, bool struckThrough)
+{
+    const QFontMetricsF metrics(font);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    qreal y = topLeft.y();
+    for (const QString& line : lines) {
+        const qreal baseline = y + metrics.ascent();
+        painter.drawText(QPointF(topLeft.x(), baseline), line);
+        if (struckThrough) {
+            const qreal middle = std::round(y + metrics.ascent() - metrics.xHeight() / 2) + 0.5;
+            painter.setPen(QPen(color, 1));
+            painter.drawLine(QPointF(topLeft.x(), middle),
+                             QPointF(topLeft.x() + metrics.horizontalAdvance(line), middle));
+            painter.setPen(color);
+        }
+        y += metrics.lineSpacing();
+    }
+    painter.restore();
+}
+
+namespace {
+QFont headerTitleFont()
+{
+    return boardFont(16, QFont::DemiBold);
+}
+QFont headerSubtitleFont()
+{
+    return boardFont(11);
+}
+constexpr int headerLineGap = 2;
+} // namespace
+
+int headerTextHeight(const QString& title, const QString& subtitle, qreal width, int subtitleLines)
+{
+    return wrappedHeight(title, headerTitleFont(), width, 2) + headerLineGap
+        + wrappedHeight(subtitle, headerSubtitleFont(), width, subtitleLines);
+}
+
+void drawHeaderText(QPainter& painter, const QPointF& topLeft, qreal width, const QString& title,
+                    const QString& subtitle, int subtitleLines)
+{
+    // The colours of the light board: primary and secondary.
+    drawLines(painter, topLeft, wrappedLines(title, headerTitleFont(), width, 2), headerTitleFont(),
+              QColor(0, 0, 0, 217));
+    const qreal subtitleTop = topLeft.y() + wrappedHeight(title, headerTitleFont(), width, 2) + headerLineGap;
+    drawLines(painter, QPointF(topLeft.x(), subtitleTop),
+              wrappedLines(subtitle, headerSubtitleFont(), width, subtitleLines), headerSubtitleFont(),
+              QColor(0, 0, 0, 128));
+}
+
+QFont boardFont(qreal pixelSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setPixelSize(int(std::round(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace tamso

@@ -1,0 +1,394 @@
+#include "Columns/UnifiedTodoColumn.h"
+
+#include "Columns/Badges.h"
+#include "Columns/ColumnAccessibility.h"
+#include "Columns/ColumnCardFace.h"
+#include "Columns/ColumnText.h"
+#include "Columns/Symbols.h"
+#include "Columns/TodoRow.h"
+#include "Columns/UnifiedTodoColumnParts.h"
+#include "Model/TodoDragPayload.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <cmath>
+
+namespace tamso {
+
+namespace {
+
+constexpr int symbolWidth = 18;
+constexpr int headerSpacing = 10;
+constexpr int actionSpacing = 6;
+
+} // namespace
+
+bool UnifiedTodoColumnValue::sameAppearance(const UnifiedTodoColumnValue& o) const
+{
+    return entries == o.entries && copy.language() == o.copy.language() && moveTargets == o.moveTargets
+        && isSelected == o.isSelected && isExpanded == o.isExpanded;
+}
+
+// --- card face
+
+UnifiedTodoContent::UnifiedTodoContent(UnifiedTodoColumn* column) : ColumnCardFace(column), m_column(column)
+{
+    setObjectName(QStringLiteral("unifiedTodoContent"));
+    m_badge = new GoalMetricBadge(QStringLiteral("checklist"), 0, this);
+    m_badge->setObjectName(QStringLiteral("checklistBadge"));
+    m_add = new AddIconButton(AddIconKind::todo, QSize(24, 24), this);
+    m_add->setObjectName(QStringLiteral("addTodoButton"));
+    m_add->setFocusPolicy(Qt::NoFocus);
+    connect(m_add, &QAbstractButton::clicked, this, [column] { column->beginAdding(); });
+}
+
+void UnifiedTodoContent::apply(const UnifiedTodoColumnValue& value)
+{
+    m_title = value.copy.allTodosTitle();
+    m_subtitle = value.copy.allTodosSubtitle();
+    m_selected = value.isSelected;
+    m_badge->setValue(value.entries.size());
+    m_add->setToolTip(value.copy.addTodo());
+    m_add->setAccessibleName(value.copy.addTodo());
+    updateGeometry();
+    layoutChildren();
+    update();
+}
+
+void UnifiedTodoContent::setTodoList(TodoListView* list)
+{
+    m_list = list;
+    layoutChildren();
+}
+
+int UnifiedTodoContent::headerTextWidth(int width) const
+{
+    const int actions = m_badge->sizeHint().width() + actionSpacing + m_add->sizeHint().width();
+    return std::max(40, width - symbolWidth - headerSpacing - 8 - actions);
+}
+
+int UnifiedTodoContent::headerHeight(int width) const
+{
+    const int textWidth = headerTextWidth(width);
+    const int text = headerTextHeight(m_title, m_subtitle, textWidth, 2);
+    return std::max({text, m_add->sizeHint().height(), m_badge->sizeHint().height()});
+}
+
+int UnifiedTodoContent::heightForWidth(int width) const
+{
+    const int inner = std::max(1, width - 2 * padding);
+    int height = padding + headerHeight(inner) + spacing + 1 + spacing;
+    if (m_list)
+        height += m_list->heightForWidth(inner);
+    return height + padding;
+}
+
+QSize UnifiedTodoContent::sizeHint() const
+{
+    return {340, heightForWidth(340)};
+}
+
+void UnifiedTodoContent::layoutChildren()
+{
+    const int inner = std::max(1, width() - 2 * padding);
+    const QSize add = m_add->sizeHint();
+    const QSize badge = m_badge->sizeHint();
+    const int right = padding + inner;
+    const int rowHeight = std::max(add.height(), badge.height());
+    m_add->setGeometry(right - add.width(), padding + (rowHeight - add.height()) / 2, add.width(), add.height());
+    m_badge->setGeometry(right - add.width() - actionSpacing - badge.width(),
+                         padding + (rowHeight - badge.height()) / 2, badge.width(), badge.height());
+    if (m_list) {
+        const int top = padding + headerHeight(inner) + spacing + 1 + spacing;
+        m_list->setGeometry(padding, top, inner, m_list->heightForWidth(inner));
+    }
+}
+
+void UnifiedTodoContent::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintCard(painter, m_selected ? withAlpha(SystemColor::blue(), 0.08) : QColor(Qt::white),
+              withAlpha(SystemColor::blue(), m_selected ? 0.75 : 0.25), m_selected ? 2 : 1);
+
+    const int inner = std::max(1, width() - 2 * padding);
+    paintSymbol(painter, QRectF(padding, padding + 2, symbolWidth, 18), QStringLiteral("checklist"), 16,
+                SystemColor::blue());
+    const int left = padding + symbolWidth + headerSpacing;
+    const int textWidth = headerTextWidth(inner);
+    drawHeaderText(painter, QPointF(left, padding), textWidth, m_title, m_subtitle, 2);
+
+    const qreal dividerY = padding + headerHeight(inner) + spacing + 0.5;
+    painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
+    painter.drawLine(QPointF(padding, dividerY), QPointF(padding + inner, dividerY));
+}
+
+void UnifiedTodoContent::clicked()
+{
+    if (m_column->value().onSelect)
+        m_column->value().onSelect();
+}
+
+// --- the column
+
+UnifiedTodoColumn::UnifiedTodoColumn(QWidget* parent) : ExpandableGoalCard(parent)
+{
+    installColumnAccessibility();
+    setObjectName(QStringLiteral("unifiedTodoColumn"));
+    m_content = new UnifiedTodoContent(this);
+
+    TodoRowActions actions;
+    QPointer<UnifiedTodoColumn> self = this;
+    actions.toggleStatus = [self](const QUuid& id) {
+        if (!self || !self->m_value.onToggleTodo)
+            return;
+        if (const UnifiedTodoEntry* entry = self->entry(id))
+            self->m_value.onToggleTodo(id, entry->goalID);
+    };
+    actions.copy = [self](const QUuid& id) {
+        if (!self || !self->m_value.onCopyTodo)
+            return;
+        if (const UnifiedTodoEntry* entry = self->entry(id))
+            self->m_value.onCopyTodo(entry->todo);
+    };
+    actions.dragText = [self](const QUuid& id) {
+        if (!self)
+            return QString();
+        const UnifiedTodoEntry* entry = self->entry(id);
+        return entry ? TodoDragPayload{entry->goalID, id}.encodedValue() : QString();
+    };
+    actions.beginEdit = [self](const QUuid& id) {
+        if (self)
+            self->beginEdit(id);
+    };
+    actions.navigate = [self](const QUuid& id) {
+        if (!self || !self->m_value.onNavigate)
+            return;
+        if (const UnifiedTodoEntry* entry = self->entry(id); entry && entry->goalID)
+            self->m_value.onNavigate(*entry->goalID, id);
+    };
+    actions.contextMenu = [self](const QUuid& id, const QPoint& position) {
+        if (!self)
+            return;
+        std::unique_ptr<QMenu> menu = self->makeTodoContextMenu(id);
+        QMenu* shown = menu.release();
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->popup(position);
+    };
+    actions.dragHover = [self](const QUuid& id, bool over) {
+        if (self)
+            self->setTodoDropTarget(over ? std::optional<QUuid>(id) : std::nullopt);
+    };
+    actions.drop = [self](const QUuid& id, const QStringList& items) { return self && self->handleDrop(items, id); };
+    actions.textEdited = [self](const QString& text) {
+        if (self)
+            self->setTodoDraft(text);
+    };
+    actions.commit = [self](const QUuid& id) {
+        if (self)
+            self->commitEdit(id);
+    };
+    actions.focusLost = [self] {
+        if (self)
+            self->setTodoFieldFocused(false);
+    };
+    actions.commitAdd = [self] {
+        if (self)
+            self->commitTodo();
+    };
+    actions.closeAdd = [self] {
+        if (self)
+            self->cancelAdding();
+    };
+    actions.focusGained = [self] {
+        if (self)
+            self->setTodoFieldFocused(true);
+    };
+    auto* list = new TodoListView(TodoRowKind::allTodos, actions, m_content);
+    m_content->setTodoList(list);
+    setContent(m_content);
+}
+
+UnifiedTodoColumn::~UnifiedTodoColumn()
+{
+    // The fields go with the column; their last focus change must not reach it.
+    todoList()->disconnectFields();
+}
+
+TodoListView* UnifiedTodoColumn::todoList() const
+{
+    return m_content->todoList();
+}
+
+const UnifiedTodoEntry* UnifiedTodoColumn::entry(const QUuid& todoID) const
+{
+    for (const UnifiedTodoEntry& entry : m_value.entries) {
+        if (entry.todo.id == todoID)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void UnifiedTodoColumn::setValue(UnifiedTodoColumnValue value)
+{
+    const bool same = m_hasValue && m_value.sameAppearance(value);
+    m_value = std::move(value);
+    m_hasValue = true;
+    if (same)
+        return;
+    setAccessibleName(m_value.copy.allTodosTitle());
+    m_content->apply(m_value);
+    applyTodoState();
+    setExpanded(m_value.isExpanded);
+}
+
+void UnifiedTodoColumn::applyTodoState()
+{
+    TodoListView* list = todoList();
+    std::vector<TodoRowValue> rows;
+    rows.reserve(size_t(m_value.entries.size()));
+    for (const UnifiedTodoEntry& entry : m_value.entries) {
+        rows.push_back(TodoRowValue{.todo = entry.todo,
+                                    .kind = TodoRowKind::allTodos,
+                                    .accent = SystemColor::blue(),
+                                    .copy = m_value.copy,
+                                    .goalTitle = entry.goalTitle,
+                                    .showsArrow = entry.goalID.has_value(),
+                                    .isDropTarget = m_todoDropTargetID == entry.todo.id,
+                                    .isEditing = m_editingTodoID == entry.todo.id});
+    }
+    bool changed = list->setRows(rows, m_todoDraft);
+    if (list->setAddRowShown(m_isAddingTodo, SystemColor::blue(), m_value.copy))
+        changed = true;
+    list->showDraft(m_todoDraft);
+    list->setFooterText(!m_isAddingTodo && m_value.entries.isEmpty() ? std::optional(m_value.copy.noTodosYet())
+                                                                     : std::nullopt);
+    if (changed)
+        m_content->updateGeometry();
+}
+
+bool UnifiedTodoColumn::handleDrop(const QStringList& items, const QUuid& targetID)
+{
+    bool accepted = false;
+    if (!items.isEmpty()) {
+        // Any todo payload: the todo moves in the board's one order and keeps its goal.
+        if (const std::optional<TodoDragPayload> payload = TodoDragPayload::fromEncodedValue(items.first())) {
+            accepted = true;
+            if (payload->todoID != targetID && m_value.onMoveTodo)
+                m_value.onMoveTodo(payload->todoID, targetID);
+        }
+    }
+    setTodoDropTarget(std::nullopt);
+    return accepted;
+}
+
+void UnifiedTodoColumn::setTodoDropTarget(std::optional<QUuid> todoID)
+{
+    if (todoID == m_todoDropTargetID)
+        return;
+    m_todoDropTargetID = todoID;
+    applyTodoState();
+}
+
+void UnifiedTodoColumn::setTodoDraft(const QString& draft)
+{
+    m_todoDraft = draft;
+    todoList()->showDraft(draft);
+}
+
+void UnifiedTodoColumn::setTodoFieldFocused(bool focused)
+{
+    if (focused == m_isTodoFieldFocused)
+        return;
+    m_isTodoFieldFocused = focused;
+    if (focused)
+        return;
+    if (m_isAddingTodo)
+        commitTodo();
+    else if (m_editingTodoID && entry(*m_editingTodoID))
+        commitEdit(*m_editingTodoID);
+}
+
+namespace {
+// The open field is focused at once in this column, not on the next turn.
+void focusField(TodoField* field)
+{
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
+}
+} // namespace
+
+void UnifiedTodoColumn::beginAdding()
+{
+    if (m_isAddingTodo)
+        return;
+    // The click on the add button takes the focus from an open edit, which commits it.
+    if (m_editingTodoID && entry(*m_editingTodoID))
+        commitEdit(*m_editingTodoID);
+    m_isAddingTodo = true;
+    applyTodoState();
+    m_isTodoFieldFocused = true;
+    focusField(todoList()->addRow() ? todoList()->addRow()->field() : nullptr);
+}
+
+void UnifiedTodoColumn::commitTodo()
+{
+    const QString title = m_todoDraft.trimmed();
+    if (!title.isEmpty() && m_value.onAddTodo)
+        m_value.onAddTodo(title);
+    m_todoDraft.clear();
+    m_isAddingTodo = false;
+    m_isTodoFieldFocused = false;
+    applyTodoState();
+}
+
+void UnifiedTodoColumn::cancelAdding()
+{
+    m_todoDraft.clear();
+    m_isAddingTodo = false;
+    m_isTodoFieldFocused = false;
+    applyTodoState();
+}
+
+void UnifiedTodoColumn::beginEdit(const QUuid& todoID)
+{
+    const UnifiedTodoEntry* found = entry(todoID);
+    if (!found)
+        return;
+    const QString title = found->todo.title;
+    // A click on a title takes the focus from the add field, which commits the new todo.
+    if (m_isAddingTodo)
+        commitTodo();
+    m_editingTodoID = todoID;
+    m_todoDraft = title;
+    applyTodoState();
+    m_isTodoFieldFocused = true;
+    if (TodoRow* row = todoList()->row(todoID))
+        focusField(row->field());
+}
+
+void UnifiedTodoColumn::commitEdit(const QUuid& todoID)
+{
+    const QString title = m_todoDraft.trimmed();
+    if (!title.isEmpty() && m_value.onUpdateTodo) {
+        const UnifiedTodoEntry* found = entry(todoID);
+        m_value.onUpdateTodo(todoID, title, found ? found->goalID : std::nullopt);
+    }
+    m_editingTodoID.reset();
+    m_todoDraft.clear();
+    m_isTodoFieldFocused = false;
+    applyTodoState();
+}
+
+std::unique_ptr<QMenu> UnifiedTodoColumn::makeTodoContextMenu(const QUuid& todoID)
+{
+    const UnifiedTodoEntry* found = entry(todoID);
+    return makeColumnTodoMenu(this, todoID, found ? found->goalID : std::nullopt);
+}
+
+} // namespace tamso

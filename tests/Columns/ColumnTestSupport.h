@@ -1,0 +1,107 @@
+#pragma once
+
+// Helpers of the column tests: fixed identities, a call log, a shown host window and synthetic drops.
+
+#include "Columns/GoalColumn.h"
+#include "Columns/UnifiedTodoColumn.h"
+#include "Model/StoredForm.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace tamso::test {
+
+inline QUuid uuid(int n)
+{
+    return QUuid::fromString(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
+}
+inline QString text(const QUuid& id)
+{
+    return uuidText(id);
+}
+inline QString text(const std::optional<QUuid>& id)
+{
+    return id ? uuidText(*id) : QStringLiteral("none");
+}
+
+inline TodoItem todo(int n, const QString& title, TodoStatus status = TodoStatus::todo)
+{
+    return TodoItem{.id = uuid(n), .title = title, .status = status, .order = n};
+}
+
+inline WindowItem window(quint32 id, const QString& title = QStringLiteral("Window"))
+{
+    WindowItem item;
+    item.id = id;
+    item.ownerName = QStringLiteral("Editor");
+    item.title = title;
+    item.processIdentifier = 4000 + qint32(id);
+    item.isOnScreen = true;
+    return item;
+}
+
+// A top-level window holding one column at a fixed width, shown and active so fields can take focus.
+class Host {
+public:
+    explicit Host(QWidget* column, int width = 380)
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(column, 0, Qt::AlignTop);
+        layout->addStretch(1);
+        window->resize(width, 1400);
+        window->show();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.get());
+    }
+    std::unique_ptr<QWidget> window;
+};
+
+// Lets posted work (deferred focus requests, deleteLater, layout) run.
+inline void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct DropResult {
+    bool enterAccepted = false;
+    bool dropAccepted = false;
+};
+
+// A plain-text drag that enters `target` and is released over it, as the platform delivers them.
+inline DropResult dropText(QWidget* target, const QString& payload)
+{
+    QMimeData data;
+    data.setText(payload);
+    const QPoint point = target->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+inline void dragEnter(QWidget* target, const QString& payload, QMimeData& data)
+{
+    data.setText(payload);
+    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+}
+
+inline void dragLeave(QWidget* target)
+{
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+}
+
+} // namespace tamso::test
