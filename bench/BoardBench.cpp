@@ -127,6 +127,25 @@ void BM_previewCaptureToRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_previewCaptureToRedraw)->Unit(benchmark::kMillisecond);
 
+// The board's own share of a redraw: the values it derives from the store for its columns.
+void BM_boardValuesOnly(benchmark::State& state)
+{
+    LargeScreen& large = LargeScreen::shared();
+    WindowStore& store = *large.store;
+    for (auto _ : state) {
+        const TamsoCopy copy = store.copy();
+        const QList<Goal> visible = store.visibleGoals();
+        benchmark::DoNotOptimize(ContentView::unifiedTodoEntries(store.unassignedTodos(), store.goals(), copy));
+        benchmark::DoNotOptimize(ContentView::windowMoveTargets(store.goals(), copy));
+        benchmark::DoNotOptimize(store.windows(std::nullopt));
+        for (const Goal& goal : visible) {
+            benchmark::DoNotOptimize(store.windows(goal.id));
+            benchmark::DoNotOptimize(goal.visibleTodos());
+        }
+    }
+}
+BENCHMARK(BM_boardValuesOnly)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -40,14 +40,16 @@ void capture(benchmark::State& state, int maxLongerSide)
         return;
     }
     X11Platform platform(X11PlatformOptions{s.server->display(), 0.1, {}});
-    if (!platform.windowServer().captureWindow(s.window, maxLongerSide)) { // the first one redirects
+    platform.windowServer().windowList(WindowListOption::allWindows); // gives the window its number
+    const auto number = s.server->cardinal(s.window, "_TAMSO_WINDOW_SERIAL");
+    if (!number || !platform.windowServer().captureWindow(*number, maxLongerSide)) { // the first one redirects
         state.SkipWithError("the window cannot be captured");
         return;
     }
     const quint64 before = platform.counters().imageBytes;
     QSize size;
     for (auto _ : state) {
-        const auto image = platform.windowServer().captureWindow(s.window, maxLongerSide);
+        const auto image = platform.windowServer().captureWindow(*number, maxLongerSide);
         size = image ? image->size() : QSize();
     }
     state.counters["bytesRead"] = double(platform.counters().imageBytes - before) / double(state.iterations());

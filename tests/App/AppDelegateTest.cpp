@@ -415,6 +415,11 @@ struct OffScreenCase {
     bool centred;
 };
 
+void PrintTo(const OffScreenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class OffScreenTest : public AppDelegateTest, public ::testing::WithParamInterface<OffScreenCase> {};
 
 TEST_P(OffScreenTest, WindowEntirelyOffTheAvailableAreaIsCentred)

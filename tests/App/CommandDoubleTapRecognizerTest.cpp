@@ -39,6 +39,11 @@ struct Transition {
     bool completes;
 };
 
+void PrintTo(const Transition& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class TransitionTest : public ::testing::TestWithParam<Transition> {};
 
 TEST_P(TransitionTest, FollowsTheTable)
@@ -94,6 +99,11 @@ struct Sequence {
     std::vector<Event> events;
     std::vector<double> summonsAt; // the timestamps of the events that complete a double tap
 };
+
+void PrintTo(const Sequence& sequence, std::ostream* out)
+{
+    *out << sequence.name;
+}
 
 class SequenceTest : public ::testing::TestWithParam<Sequence> {};
 

@@ -138,6 +138,11 @@ TEST_F(TamsoProcessTest, ASecondStartBringsTheRunningOneForwardAndEnds)
 
 enum class Quit { sigterm, sigint, closeWindow };
 
+void PrintTo(Quit quit, std::ostream* out)
+{
+    *out << (quit == Quit::sigterm ? "SIGTERM" : quit == Quit::sigint ? "SIGINT" : "closing the window");
+}
+
 class QuitTest : public TamsoProcessTest, public ::testing::WithParamInterface<Quit> {};
 
 TEST_P(QuitTest, EveryWayOfQuittingLeavesTheSettingsFileWhole)

@@ -559,6 +559,13 @@ std::optional<ClientWindow> Session::fetchWindow(xcb_window_t window)
     return fetched;
 }
 
+void Session::touchClaim(xcb_window_t window)
+{
+    const auto known = m_known.constFind(window);
+    if (known != m_known.constEnd() && known->claimedPid)
+        m_touchedClaims.insert(*known->claimedPid);
+}
+
 bool Session::isOtherClientsWindow(xcb_window_t window) const
 {
     // Windows of one client share the resource base; the window manager's frames and its
@@ -680,6 +687,7 @@ void Session::takeEvents()
             // Forgotten at once: a window that gets its id next is new to us, watched and numbered
             // afresh, even while a list still names the id.
             const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+            touchClaim(window);
             if (m_known.remove(window)) {
                 m_dirty.remove(window);
                 m_ownMarkWrites.remove(window);
@@ -789,6 +797,8 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         xcb_change_window_attributes(c, it.key(), XCB_CW_EVENT_MASK, &none);
         m_dirty.remove(it.key());
         m_ownMarkWrites.remove(it.key());
+        if (it->claimedPid)
+            m_touchedClaims.insert(*it->claimedPid);
         it = m_known.erase(it);
     }
 
@@ -814,6 +824,9 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
     std::vector<xcb_window_t> renumber;
     for (WindowCookies& k : cookies) {
         auto window = collectWindow(c, k, m_fromTree);
+        touchClaim(k.window);
+        if (window && window->claimedPid)
+            m_touchedClaims.insert(*window->claimedPid);
         // Only managed client windows count when a window manager lists them.
         if (!window || (!m_fromTree && !window->managed)) {
             m_known.remove(k.window);
@@ -843,9 +856,12 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         snapshot->activeWindow = m_rootState->activeWindow;
     }
     snapshot->windows.reserve(m_known.size());
-    // Each claimed process is looked up once per snapshot. Our own windows keep our number
-    // (discovery leaves them out); a thread's number or init's is no application's.
-    QHash<qint32, bool> others;
+    // Each claimed process is looked up once, and again only when its windows changed: a process
+    // cannot end, nor its number pass to another, without its windows going first. Our own
+    // windows keep our number (discovery leaves them out); a thread's number or init's is no
+    // application's.
+    QHash<qint32, ProcessState> claims;
+    const std::shared_ptr<const ClientSnapshot> previous = m_snapshot;
     for (xcb_window_t id : m_listed) {
         const auto it = m_known.constFind(id);
         if (it == m_known.constEnd() || it->number == 0)
@@ -854,18 +870,27 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         window.pid.reset();
         if (window.claimedPid) {
             const qint32 pid = *window.claimedPid;
-            auto other = others.constFind(pid);
-            if (other == others.constEnd()) {
-                const ProcessState state = processState(pid);
-                snapshot->alive.insert(pid, state.alive); // the answer discovery asks for next
-                other = others.insert(pid, pid > 1 && state.leader);
+            auto claim = claims.constFind(pid);
+            if (claim == claims.constEnd()) {
+                const auto known = m_claims.constFind(pid);
+                const bool unchanged = known != m_claims.constEnd() && !m_touchedClaims.contains(pid);
+                claim = claims.insert(pid, unchanged ? known.value() : processState(pid));
+                snapshot->alive.insert(pid, claim->alive); // the answer discovery asks for next
+                if (unchanged && previous) {
+                    std::lock_guard lock(previous->identityMutex);
+                    if (const auto identity = previous->identities.constFind(pid);
+                        identity != previous->identities.constEnd())
+                        snapshot->identities.insert(pid, identity.value());
+                }
             }
-            if (*other)
+            if (pid > 1 && claim->leader)
                 window.pid = window.claimedPid;
         }
         snapshot->windows.push_back(std::move(window));
     }
     snapshot->index();
+    m_claims = std::move(claims);
+    m_touchedClaims.clear();
     if (m_numbered.size() > 65536) {
         // Bounded: numbers of windows long gone are let go; their windows cannot come back.
         QSet<quint32> live;

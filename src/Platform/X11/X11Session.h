@@ -57,6 +57,12 @@ struct ClientWindow {
     bool viewable = false;
 };
 
+// Whether a number names a living process (not a zombie), and one that leads its thread group.
+struct ProcessState {
+    bool alive = false;
+    bool leader = false;
+};
+
 // What the desktop knows about the application behind a process.
 struct AppIdentity {
     std::optional<QString> appId;
@@ -172,6 +178,7 @@ private:
     void takeEvents();
     bool settleNumbers(const std::vector<xcb_window_t>& changed); // whether it wrote marks
     bool isOtherClientsWindow(xcb_window_t window) const;
+    void touchClaim(xcb_window_t window); // its process is looked up again at the next build
     void discardEvents();
     void initialise();
 
@@ -223,6 +230,8 @@ private:
     QSet<xcb_window_t> m_dirty; // known windows to read again
     QHash<xcb_window_t, int> m_ownMarkWrites; // mark changes of our own still to come as events
     QHash<quint32, xcb_window_t> m_numbered; // every number given or accepted this session
+    QHash<qint32, ProcessState> m_claims; // the processes the last build credited or refused
+    QSet<qint32> m_touchedClaims; // processes whose windows changed since
 
     std::mutex m_cacheMutex;
     std::shared_ptr<const ClientSnapshot> m_snapshot;
@@ -239,11 +248,6 @@ private:
 // Seconds on a monotonic clock.
 double monotonicSeconds();
 
-// Whether the number names a living process (not a zombie), and one that leads its thread group.
-struct ProcessState {
-    bool alive = false;
-    bool leader = false;
-};
 ProcessState processState(qint32 pid);
 // Whether the process exists and is not a zombie.
 bool processExists(qint32 pid);
