@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace tamso;
@@ -1087,6 +1088,31 @@ TEST_F(GoalColumnTest, SelectedWindowScrollsToTheCentreOnChangesOnly)
     column->setValue(v);
     settle();
     EXPECT_EQ(bar->value(), kept);
+}
+
+TEST_F(GoalColumnTest, UserScrollingOfTheWindowListIsReported)
+{
+    GoalColumnValue v = goalValue(log);
+    for (int i = 0; i < 12; ++i)
+        v.windows << window(quint32(300 + i));
+    v.onScrollActivity = [this] { log << QStringLiteral("scrolled"); };
+    show(v);
+    QScrollArea* scroll = column->columnContent()->windowArea()->scrollArea();
+    ASSERT_TRUE(scroll);
+    const QPointF inside(scroll->viewport()->rect().center());
+    QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), "scrolled");
+
+    // Scrolling to the keyboard's selection is not the user's scrolling.
+    log.clear();
+    v.selectedWindowID = 310;
+    column->setValue(v);
+    column->columnContent()->windowArea()->scrollAnimation()->setCurrentTime(120);
+    EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(GoalColumnTest, CardLooksFollowSelectionAndTargeting)
