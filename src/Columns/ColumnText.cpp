@@ -15,7 +15,10 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
         return lines;
     width = std::max<qreal>(width, 1);
     const QFontMetricsF metrics(font);
-    const QStringList paragraphs = text.split(u'\n');
+    // Text beyond what `maxLines` lines could ever show is not laid out, so a pasted page stays cheap.
+    const qsizetype limit = 400 * qsizetype(maxLines);
+    const bool cut = text.size() > limit;
+    const QStringList paragraphs = (cut ? text.left(limit) : text).split(u'\n');
     for (qsizetype p = 0; p < paragraphs.size() && lines.size() < maxLines; ++p) {
         const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font);
@@ -32,7 +35,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
             const bool lastAllowed = lines.size() + 1 == maxLines;
             const QString piece = paragraph.mid(line.textStart(), line.textLength());
             const bool moreInParagraph = line.textStart() + line.textLength() < paragraph.size();
-            const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size();
+            const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size() || cut;
             if (lastAllowed && moreAfter) {
                 // The rest of the text goes into the last line and is cut there.
                 QString rest = paragraph.mid(line.textStart());

@@ -1117,18 +1117,46 @@ TEST_F(GoalColumnTest, UserScrollingOfTheWindowListIsReported)
 
 TEST_F(GoalColumnTest, CardLooksFollowSelectionAndTargeting)
 {
-    show(goalValue(log));
-    EXPECT_FALSE(column->isExpanded());
-    GoalColumnValue v = goalValue(log);
-    v.isSelected = true;
-    v.isExpanded = true;
-    show(std::move(v));
-    EXPECT_TRUE(column->isExpanded());
-    const QImage picture = column->columnContent()->grab().toImage();
-    // The 2-point outline in the accent colour at the card's left edge, the accent tint inside.
-    const QColor edge = picture.pixelColor(1, picture.height() / 2);
-    EXPECT_GT(edge.green(), edge.red());
-    EXPECT_LT(edge.red(), 200);
+    struct Case {
+        const char* name;
+        bool selected;
+        bool targeted;
+        bool tinted; // the accent fill at 0.12 instead of white
+        bool wideLine; // the 2-point outline
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false},
+        {"drop_target", false, true, true, false},
+        {"selected", true, false, true, true},
+        {"selected_drop_target", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoalColumnValue v = goalValue(log);
+        v.isSelected = c.selected;
+        v.isExpanded = c.selected;
+        show(std::move(v));
+        EXPECT_EQ(column->isExpanded(), c.selected);
+        QMimeData data;
+        if (c.targeted)
+            dragEnter(column->columnContent(), QStringLiteral("42"), data);
+        const QImage picture = column->columnContent()->grab().toImage();
+        dragLeave(column->columnContent());
+        // Inside the padding, where no part of the column paints.
+        const QColor inside = picture.pixelColor(8, picture.height() / 2);
+        if (c.tinted) {
+            EXPECT_GT(inside.green(), inside.red() + 10);
+        } else {
+            EXPECT_EQ(inside, QColor(Qt::white));
+        }
+        // The second pixel from the edge is outline only when the line is 2 points wide.
+        const QColor second = picture.pixelColor(1, picture.height() / 2);
+        if (c.wideLine)
+            EXPECT_LT(second.red(), 140);
+        else
+            EXPECT_GT(second.red(), 180);
+    }
+    EXPECT_FALSE(column->isTargeted());
 }
 
 } // namespace
