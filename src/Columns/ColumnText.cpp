@@ -54,11 +54,35 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
     return lines;
 }
 
+int wrappedLineCount(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    if (maxLines < 1 || text.isEmpty())
+        return 0;
+    width = std::max<qreal>(width, 1);
+    // Measuring is much cheaper than laying out: a paragraph that fits takes one line, one that does not
+    // takes at least two, which settles the count whenever at most two lines are left.
+    const QFontMetricsF metrics(font);
+    const qsizetype limit = 400 * qsizetype(maxLines);
+    const QStringList paragraphs = text.left(limit).split(u'\n');
+    int count = 0;
+    for (const QString& paragraph : paragraphs) {
+        const int left = maxLines - count;
+        if (left == 0)
+            break;
+        if (metrics.horizontalAdvance(paragraph) <= width)
+            count += 1;
+        else if (left <= 2)
+            count += left;
+        else
+            return int(wrappedLines(text, font, width, maxLines).size());
+    }
+    return count;
+}
+
 int wrappedHeight(const QString& text, const QFont& font, qreal width, int maxLines)
 {
-    const QStringList lines = wrappedLines(text, font, width, maxLines);
     const QFontMetricsF metrics(font);
-    return int(std::ceil(std::max<qsizetype>(lines.size(), 1) * metrics.lineSpacing()));
+    return int(std::ceil(std::max(wrappedLineCount(text, font, width, maxLines), 1) * metrics.lineSpacing()));
 }
 
 void drawLines(QPainter& painter, const QPointF& topLeft, const QStringList& lines, const QFont& font,

@@ -36,6 +36,7 @@ TEST(ColumnText, WrapsToAtMostTheGivenLinesAndCutsTheLast)
             EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line), 200.5) << line.toStdString();
         if (!lines.isEmpty())
             EXPECT_EQ(lines.last().endsWith(ellipsis), c.endsCut) << lines.last().toStdString();
+        EXPECT_EQ(wrappedLineCount(c.text, font, 200, c.maxLines), lines.size());
         EXPECT_EQ(wrappedHeight(c.text, font, 200, c.maxLines),
                   int(std::ceil(std::max<qsizetype>(lines.size(), 1) * QFontMetricsF(font).lineSpacing())));
     }
