@@ -778,8 +778,8 @@ GoalRenameSheet::GoalRenameSheet(GoalColumn* column) : QDialog(column), m_column
     QPalette palette = m_save->palette();
     palette.setColor(QPalette::Button, QColor(0x1C, 0x1C, 0x1E));
     palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0, 0, 0, 40));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 0, 0, 90));
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xD1, 0xD1, 0xD6));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x8E, 0x8E, 0x93));
     m_save->setPalette(palette);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
