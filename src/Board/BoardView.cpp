@@ -168,7 +168,6 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
 
 void BoardView::backgroundClicked()
 {
-    m_screen.setSearchFocused(false);
     m_store.clearTargetSelection();
 }
 
