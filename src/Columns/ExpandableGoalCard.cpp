@@ -172,6 +172,7 @@ void ExpandableGoalCard::setContent(QWidget* content)
         return;
     delete m_content;
     m_content = content;
+    m_naturalHeight.reset();
     if (content) {
         content->setParent(this);
         content->show();
@@ -185,9 +186,14 @@ int ExpandableGoalCard::naturalHeight(int width) const
 {
     if (!m_content)
         return 0;
-    if (m_content->hasHeightForWidth())
-        return m_content->heightForWidth(width);
-    return m_content->sizeHint().height();
+    // Measured once per content change and width: every frame of the animation asks again, and a
+    // column's measure walks its rows' text.
+    if (m_naturalHeight && m_naturalHeight->first == width)
+        return m_naturalHeight->second;
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    m_naturalHeight = std::make_pair(width, height);
+    return height;
 }
 
 int ExpandableGoalCard::heightForWidth(int width) const
@@ -269,6 +275,7 @@ bool ExpandableGoalCard::event(QEvent* event)
 {
     // The content asks for a new size (its todos or windows changed): lay it out again and tell the grid.
     if (event->type() == QEvent::LayoutRequest) {
+        m_naturalHeight.reset();
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {
