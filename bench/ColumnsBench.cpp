@@ -91,9 +91,9 @@ struct BoardValues {
 
     std::vector<WindowMoveTarget> moveTargets() const
     {
-        std::vector<WindowMoveTarget> targets { { std::nullopt, QStringLiteral("Unsorted") } };
+        std::vector<WindowMoveTarget> targets{{std::nullopt, QStringLiteral("Unsorted")}};
         for (const Goal& goal : goals)
-            targets.push_back({ goal.id, goal.title });
+            targets.push_back({goal.id, goal.title});
         return targets;
     }
 
@@ -157,11 +157,11 @@ struct BoardValues {
         UnifiedTodoColumnValue value;
         value.copy = TamsoCopy(AppLanguage::english);
         for (const TodoItem& todo : unassigned)
-            value.entries.append({ todo, std::nullopt, QStringLiteral("Unsorted") });
+            value.entries.append({todo, std::nullopt, QStringLiteral("Unsorted")});
         for (const Goal& goal : goals) {
             for (const TodoItem& todo : goal.todos) {
                 if (todo.isOpen())
-                    value.entries.append({ todo, goal.id, goal.title });
+                    value.entries.append({todo, goal.id, goal.title});
             }
         }
         value.moveTargets = targets;
@@ -197,7 +197,9 @@ struct Board {
     UnifiedTodoColumn* unified = nullptr;
     std::vector<GoalColumn*> goals; // index 0 is the Unsorted column
 
-    void build()
+    // Builds the columns and lays them out; `expose` also waits for the window's first paint, which the
+    // repaint benchmarks need.
+    void build(bool expose = true)
     {
         const BoardValues& values = board();
         const std::vector<WindowMoveTarget> targets = values.moveTargets();
@@ -218,14 +220,17 @@ struct Board {
         }
         widget->resize(boardWidth, layout->heightForWidth(boardWidth));
         widget->show();
-        waitForExposure(widget.get());
         layout->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (expose)
+            waitForExposure(widget.get());
     }
 };
 
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
-
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 
 // Whether repainting `widget` over `area` really paints `target` (a window never exposed paints nothing,
 // and a benchmark of that would measure nothing).
@@ -267,7 +272,7 @@ void BM_BuildAndLayOutEveryColumn(benchmark::State& state)
     board();
     for (auto _ : state) {
         Board built;
-        built.build();
+        built.build(false);
         state.PauseTiming();
         built.widget.reset();
         state.ResumeTiming();

@@ -173,6 +173,7 @@ void ExpandableGoalCard::setContent(QWidget* content)
     delete m_content;
     m_content = content;
     m_naturalHeight.reset();
+    m_contentHintWidth.reset();
     if (content) {
         content->setParent(this);
         content->show();
@@ -207,8 +208,10 @@ int ExpandableGoalCard::heightForWidth(int width) const
 
 QSize ExpandableGoalCard::sizeHint() const
 {
-    const int width = m_content ? m_content->sizeHint().width() : 0;
-    return QSize(width, heightForWidth(width));
+    // Layouts ask for the hint at every pass; the content's own is kept like its natural height.
+    if (!m_contentHintWidth)
+        m_contentHintWidth = m_content ? m_content->sizeHint().width() : 0;
+    return QSize(*m_contentHintWidth, heightForWidth(*m_contentHintWidth));
 }
 
 QSize ExpandableGoalCard::minimumSizeHint() const
@@ -276,6 +279,7 @@ bool ExpandableGoalCard::event(QEvent* event)
     // The content asks for a new size (its todos or windows changed): lay it out again and tell the grid.
     if (event->type() == QEvent::LayoutRequest) {
         m_naturalHeight.reset();
+        m_contentHintWidth.reset();
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {
