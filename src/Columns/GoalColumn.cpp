@@ -362,7 +362,7 @@ int GoalColumnHeader::heightForWidth(int width) const
 
 QSize GoalColumnHeader::sizeHint() const
 {
-    return {300, heightForWidth(300)};
+    return heightForWidthHint(*this, 300);
 }
 
 void GoalColumnHeader::layoutActions()
@@ -567,7 +567,7 @@ int GoalWindowArea::heightForWidth(int width) const
 
 QSize GoalWindowArea::sizeHint() const
 {
-    return {300, heightForWidth(300)};
+    return heightForWidthHint(*this, 300);
 }
 
 void GoalWindowArea::layoutContent()
@@ -674,7 +674,7 @@ int GoalColumnContent::heightForWidth(int width) const
 
 QSize GoalColumnContent::sizeHint() const
 {
-    return {340, heightForWidth(340)};
+    return heightForWidthHint(*this, 340);
 }
 
 void GoalColumnContent::layoutChildren()

@@ -461,7 +461,7 @@ int TodoRow::heightForWidth(int width) const
 
 QSize TodoRow::sizeHint() const
 {
-    return {240, heightForWidth(240)};
+    return heightForWidthHint(*this, 240);
 }
 QSize TodoRow::minimumSizeHint() const
 {
@@ -889,7 +889,7 @@ int TodoListView::heightForWidth(int width) const
 
 QSize TodoListView::sizeHint() const
 {
-    return {280, heightForWidth(280)};
+    return heightForWidthHint(*this, 280);
 }
 QSize TodoListView::minimumSizeHint() const
 {
