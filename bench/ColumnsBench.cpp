@@ -3,7 +3,8 @@
 // board screen hands them to the columns. Aims: every column built and laid out once under 200 ms; a
 // new value for one column after a todo toggle, through its repaint, under 4 ms; one frame of the card
 // expansion under 8 ms. The floor is a plain widget of one card's size painted the same way, measured
-// in the same run, so a noisy machine shows in both.
+// in the same run, so a noisy machine shows in both. Repaints are forced with repaint(), which paints
+// the dirty region into the window's backing store at once.
 
 #include "Columns/ExpandableGoalCard.h"
 #include "Columns/GoalColumn.h"
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -89,9 +91,9 @@ struct BoardValues {
 
     std::vector<WindowMoveTarget> moveTargets() const
     {
-        std::vector<WindowMoveTarget> targets { { std::nullopt, QStringLiteral("Unsorted") } };
+        std::vector<WindowMoveTarget> targets{{std::nullopt, QStringLiteral("Unsorted")}};
         for (const Goal& goal : goals)
-            targets.push_back({ goal.id, goal.title });
+            targets.push_back({goal.id, goal.title});
         return targets;
     }
 
@@ -155,11 +157,11 @@ struct BoardValues {
         UnifiedTodoColumnValue value;
         value.copy = TamsoCopy(AppLanguage::english);
         for (const TodoItem& todo : unassigned)
-            value.entries.append({ todo, std::nullopt, QStringLiteral("Unsorted") });
+            value.entries.append({todo, std::nullopt, QStringLiteral("Unsorted")});
         for (const Goal& goal : goals) {
             for (const TodoItem& todo : goal.todos) {
                 if (todo.isOpen())
-                    value.entries.append({ todo, goal.id, goal.title });
+                    value.entries.append({todo, goal.id, goal.title});
             }
         }
         value.moveTargets = targets;
@@ -182,18 +184,28 @@ const BoardValues& board()
     return values;
 }
 
+// A shown window paints only once the platform has exposed it.
+void waitForExposure(QWidget* window)
+{
+    for (int i = 0; i < 200 && !(window->windowHandle() && window->windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // The board's grid with every column in it: the All-todos column, the Unsorted column, then the goals.
 struct Board {
     std::unique_ptr<QWidget> widget;
     UnifiedTodoColumn* unified = nullptr;
     std::vector<GoalColumn*> goals; // index 0 is the Unsorted column
 
-    void build()
+    // Builds the columns and lays them out; `expose` also waits for the window's first paint, which the
+    // repaint benchmarks need.
+    void build(bool expose = true)
     {
         const BoardValues& values = board();
         const std::vector<WindowMoveTarget> targets = values.moveTargets();
+        // A real top-level window of the offscreen platform: repaints go through its backing store,
+        // the way the board's do on screen.
         widget = std::make_unique<QWidget>();
-        widget->setAttribute(Qt::WA_DontShowOnScreen);
         auto* layout = new WaterfallLayout(WaterfallSpec::board(), widget.get());
         unified = new UnifiedTodoColumn;
         unified->setReduceMotion(true);
@@ -210,21 +222,48 @@ struct Board {
         widget->show();
         layout->activate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (expose)
+            waitForExposure(widget.get());
     }
 };
 
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+// Whether repainting `widget` over `area` really paints `target` (a window never exposed paints nothing,
+// and a benchmark of that would measure nothing).
+bool paints(QWidget* widget, QWidget* target, const QRect& area)
+{
+    struct Counter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    target->installEventFilter(&counter);
+    widget->repaint(area);
+    target->removeEventFilter(&counter);
+    return counter.paints > 0;
+}
 
 void BM_Floor_PaintPlainCard(benchmark::State& state)
 {
-    // The same grab as the repaint benchmarks, of a plain widget of one card's size.
+    // The same repaint as the benchmarks below, of a plain widget of one card's size.
     QWidget plain;
-    plain.setAttribute(Qt::WA_DontShowOnScreen);
     plain.resize(320, 292);
     plain.setAutoFillBackground(true);
     plain.show();
+    waitForExposure(&plain);
+    if (!paints(&plain, &plain, plain.rect())) {
+        state.SkipWithError("the repaint painted nothing");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(plain.grab());
+        plain.repaint();
 }
 BENCHMARK(BM_Floor_PaintPlainCard)->Unit(benchmark::kMillisecond);
 
@@ -233,7 +272,7 @@ void BM_BuildAndLayOutEveryColumn(benchmark::State& state)
     board();
     for (auto _ : state) {
         Board built;
-        built.build();
+        built.build(false);
         state.PauseTiming();
         built.widget.reset();
         state.ResumeTiming();
@@ -248,7 +287,10 @@ void BM_ToggleTodoThroughRepaint(benchmark::State& state)
     const std::vector<WindowMoveTarget> targets = board().moveTargets();
     GoalColumn* column = built.goals[1 + 40];
     GoalColumnValue value = board().goalValue(40, targets);
-    column->grab();
+    if (!paints(column, column, column->rect())) {
+        state.SkipWithError("the repaint painted nothing");
+        return;
+    }
     for (auto _ : state) {
         // The value the board would hand over after toggleTodo: the first todo changes state.
         state.PauseTiming();
@@ -258,7 +300,7 @@ void BM_ToggleTodoThroughRepaint(benchmark::State& state)
         state.ResumeTiming();
         column->setValue(std::move(next));
         settle();
-        benchmark::DoNotOptimize(column->grab());
+        column->repaint();
     }
 }
 BENCHMARK(BM_ToggleTodoThroughRepaint)->Unit(benchmark::kMillisecond);
@@ -269,7 +311,10 @@ void BM_ToggleTodoInTheAllTodosColumn(benchmark::State& state)
     built.build();
     const std::vector<WindowMoveTarget> targets = board().moveTargets();
     UnifiedTodoColumnValue value = board().unifiedValue(targets);
-    built.unified->grab();
+    if (!paints(built.unified, built.unified, built.unified->rect())) {
+        state.SkipWithError("the repaint painted nothing");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         UnifiedTodoColumnValue next = value;
@@ -279,7 +324,7 @@ void BM_ToggleTodoInTheAllTodosColumn(benchmark::State& state)
         state.ResumeTiming();
         built.unified->setValue(std::move(next));
         settle();
-        benchmark::DoNotOptimize(built.unified->grab());
+        built.unified->repaint();
     }
 }
 BENCHMARK(BM_ToggleTodoInTheAllTodosColumn)->Unit(benchmark::kMillisecond);
@@ -298,13 +343,17 @@ void BM_CardExpansionFrame(benchmark::State& state)
         return;
     }
     animation->pause();
+    if (!paints(built.widget.get(), column, column->geometry())) {
+        state.SkipWithError("the repaint painted nothing");
+        return;
+    }
     int frame = 0;
     for (auto _ : state) {
         // One frame: the animation steps, the grid lays the card out again, the area it covers repaints.
         animation->setCurrentTime(1 + (frame++ % 150));
         settle();
         const QRect area = column->geometry().adjusted(-12, -12, 12, 16);
-        benchmark::DoNotOptimize(built.widget->grab(area));
+        built.widget->repaint(area);
     }
 }
 BENCHMARK(BM_CardExpansionFrame)->Unit(benchmark::kMillisecond);

@@ -159,12 +159,17 @@ void AppDelegate::installKeyboardMonitors()
     }
     const QPointer<AppDelegate> self(this);
     m_localMonitor = installMonitor(qApp, [self](QObject* receiver, QEvent* event) {
-        if (event->type() != QEvent::KeyPress || !self)
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !self)
             return false;
         QWidget* window = widgetOf(receiver);
         if (!window)
             return false;
-        return self->handleKeyDown(*static_cast<QKeyEvent*>(event), window);
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // Without the global monitor, our own modifier keys are all the recogniser gets.
+        if (!self->m_globalMonitor && isModifierKey(key.key()))
+            self->handleLocalModifierKey(key);
+        return type == QEvent::KeyPress && self->handleKeyDown(key, window);
     });
 }
 
@@ -262,6 +267,24 @@ void AppDelegate::handleFlagsChanged(const ModifierFlagsEvent& event)
     // application.
     if (m_commandDoubleTapRecognizer.handleFlagsChanged(event.superHeld, event.otherModifierActive, event.timestamp))
         showMainWindow();
+}
+
+void AppDelegate::handleLocalModifierKey(const QKeyEvent& event)
+{
+    if (event.isAutoRepeat())
+        return;
+    const int key = event.key();
+    const bool isSuper = key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Meta;
+    QSet<int>& held = isSuper ? m_localSuperKeys : m_localOtherModifierKeys;
+    if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock || key == Qt::Key_Hyper_L
+        || key == Qt::Key_Hyper_R)
+        return; // locks: their latched state is not in the key events
+    if (event.type() == QEvent::KeyPress)
+        held.insert(key);
+    else
+        held.remove(key);
+    handleFlagsChanged(ModifierFlagsEvent{!m_localSuperKeys.isEmpty(), !m_localOtherModifierKeys.isEmpty(),
+                                          double(event.timestamp()) / 1000.0});
 }
 
 void AppDelegate::handleGlobalKeyDown()

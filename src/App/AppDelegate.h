@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -65,6 +66,8 @@ public:
 private:
     void installKeyboardMonitors();
     QList<QWidget*> keyboardEventWindows(QWidget* startingWith) const;
+    // A modifier key of this application, when there is no global monitor to report it.
+    void handleLocalModifierKey(const QKeyEvent& event);
     // Once the window manager has framed the window, the frame (not just the client area) is
     // made to fill the available area.
     void fitFrameToAvailableArea(QWidget* window);
@@ -76,6 +79,8 @@ private:
     std::unique_ptr<QObject> m_mouseMonitor;
     bool m_didConfigureInitialWindow = false;
     std::unique_ptr<QObject> m_pendingFrameFit;
+    QSet<int> m_localSuperKeys;
+    QSet<int> m_localOtherModifierKeys;
 
     GlobalKeyMonitor* m_keyMonitor;
     ActivationRequest m_requestActivation;

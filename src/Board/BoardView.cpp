@@ -3,6 +3,7 @@
 #include "Board/AddGoalSheet.h"
 #include "Board/ContentView.h"
 #include "Board/GoalBreadcrumbRail.h"
+#include "Columns/ExpandableGoalCard.h"
 #include "Columns/GoalColumn.h"
 #include "Columns/Symbols.h"
 #include "Columns/UnifiedTodoColumn.h"
@@ -167,7 +168,6 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
 
 void BoardView::backgroundClicked()
 {
-    m_screen.setSearchFocused(false);
     m_store.clearTargetSelection();
 }
 
@@ -403,7 +403,12 @@ bool BoardView::scrollTo(const QString& scrollID, Anchor anchor, int millisecond
     m_layout->activate();
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const int viewport = m_scroll->viewport()->height();
-    const QRect frame = target->geometry();
+    QRect frame = target->geometry();
+    // A card that is still growing or shrinking is centred by the height it is heading for.
+    if (auto* card = qobject_cast<ExpandableGoalCard*>(target))
+        frame.setHeight(card->isExpanded()
+                            ? std::max(card->naturalHeight(frame.width()), int(ExpandableGoalCard::collapsedHeight))
+                            : int(ExpandableGoalCard::collapsedHeight));
     int value = anchor == Anchor::top ? frame.top() - contentPadding : frame.center().y() - viewport / 2;
     value = std::clamp(value, bar->minimum(), bar->maximum());
     m_scrollAnimation->stop();

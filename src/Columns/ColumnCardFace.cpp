@@ -13,6 +13,12 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
+QSize heightForWidthHint(const QWidget& widget, int fallbackWidth)
+{
+    const int width = widget.width() > 1 ? widget.width() : fallbackWidth;
+    return {width, widget.heightForWidth(width)};
+}
+
 ColumnCardFace::ColumnCardFace(QWidget* parent) : QWidget(parent)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);

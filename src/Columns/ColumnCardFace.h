@@ -13,6 +13,10 @@ namespace tamso {
 // A colour at a fraction of its own opacity.
 QColor withAlpha(QColor color, qreal alpha);
 
+// The size hint of a height-for-width part: its height at the width it has (or `fallbackWidth` before it
+// has one), so that asking for the hint reuses what the last layout measured.
+QSize heightForWidthHint(const QWidget& widget, int fallbackWidth);
+
 // The card face of a column (a goal column's and the All-todos column's): a rounded card with a fill
 // and an outline, whose parts are laid out again whenever one of them asks for room, and a click on
 // which that no control inside takes selects the column.

@@ -15,7 +15,10 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
         return lines;
     width = std::max<qreal>(width, 1);
     const QFontMetricsF metrics(font);
-    const QStringList paragraphs = text.split(u'\n');
+    // Text beyond what `maxLines` lines could ever show is not laid out, so a pasted page stays cheap.
+    const qsizetype limit = 400 * qsizetype(maxLines);
+    const bool cut = text.size() > limit;
+    const QStringList paragraphs = (cut ? text.left(limit) : text).split(u'\n');
     for (qsizetype p = 0; p < paragraphs.size() && lines.size() < maxLines; ++p) {
         const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font);
@@ -32,7 +35,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
             const bool lastAllowed = lines.size() + 1 == maxLines;
             const QString piece = paragraph.mid(line.textStart(), line.textLength());
             const bool moreInParagraph = line.textStart() + line.textLength() < paragraph.size();
-            const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size();
+            const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size() || cut;
             if (lastAllowed && moreAfter) {
                 // The rest of the text goes into the last line and is cut there.
                 QString rest = paragraph.mid(line.textStart());
@@ -51,11 +54,35 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
     return lines;
 }
 
+int wrappedLineCount(const QString& text, const QFont& font, qreal width, int maxLines)
+{
+    if (maxLines < 1 || text.isEmpty())
+        return 0;
+    width = std::max<qreal>(width, 1);
+    // Measuring is much cheaper than laying out: a paragraph that fits takes one line, one that does not
+    // takes at least two, which settles the count whenever at most two lines are left.
+    const QFontMetricsF metrics(font);
+    const qsizetype limit = 400 * qsizetype(maxLines);
+    const QStringList paragraphs = text.left(limit).split(u'\n');
+    int count = 0;
+    for (const QString& paragraph : paragraphs) {
+        const int left = maxLines - count;
+        if (left == 0)
+            break;
+        if (metrics.horizontalAdvance(paragraph) <= width)
+            count += 1;
+        else if (left <= 2)
+            count += left;
+        else
+            return int(wrappedLines(text, font, width, maxLines).size());
+    }
+    return count;
+}
+
 int wrappedHeight(const QString& text, const QFont& font, qreal width, int maxLines)
 {
-    const QStringList lines = wrappedLines(text, font, width, maxLines);
     const QFontMetricsF metrics(font);
-    return int(std::ceil(std::max<qsizetype>(lines.size(), 1) * metrics.lineSpacing()));
+    return int(std::ceil(std::max(wrappedLineCount(text, font, width, maxLines), 1) * metrics.lineSpacing()));
 }
 
 void drawLines(QPainter& painter, const QPointF& topLeft, const QStringList& lines, const QFont& font,

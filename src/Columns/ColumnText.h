@@ -12,6 +12,8 @@ namespace tamso {
 // Text of the columns: wrapped to a width, at most `maxLines` lines, the last one cut with an ellipsis.
 // Line breaks inside the text stay line breaks.
 QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines);
+// The number of lines wrappedLines() gives, measured without laying the text out where that suffices.
+int wrappedLineCount(const QString& text, const QFont& font, qreal width, int maxLines);
 int wrappedHeight(const QString& text, const QFont& font, qreal width, int maxLines);
 // Draws the lines from `topLeft` down; a struck-through text gets a solid line in its own colour.
 void drawLines(QPainter& painter, const QPointF& topLeft, const QStringList& lines, const QFont& font,

@@ -172,6 +172,8 @@ void ExpandableGoalCard::setContent(QWidget* content)
         return;
     delete m_content;
     m_content = content;
+    m_naturalHeight.reset();
+    m_contentHintWidth.reset();
     if (content) {
         content->setParent(this);
         content->show();
@@ -185,9 +187,14 @@ int ExpandableGoalCard::naturalHeight(int width) const
 {
     if (!m_content)
         return 0;
-    if (m_content->hasHeightForWidth())
-        return m_content->heightForWidth(width);
-    return m_content->sizeHint().height();
+    // Measured once per content change and width: every frame of the animation asks again, and a
+    // column's measure walks its rows' text.
+    if (m_naturalHeight && m_naturalHeight->first == width)
+        return m_naturalHeight->second;
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    m_naturalHeight = std::make_pair(width, height);
+    return height;
 }
 
 int ExpandableGoalCard::heightForWidth(int width) const
@@ -201,8 +208,10 @@ int ExpandableGoalCard::heightForWidth(int width) const
 
 QSize ExpandableGoalCard::sizeHint() const
 {
-    const int width = m_content ? m_content->sizeHint().width() : 0;
-    return QSize(width, heightForWidth(width));
+    // Layouts ask for the hint at every pass; the content's own is kept like its natural height.
+    if (!m_contentHintWidth)
+        m_contentHintWidth = m_content ? m_content->sizeHint().width() : 0;
+    return QSize(*m_contentHintWidth, heightForWidth(*m_contentHintWidth));
 }
 
 QSize ExpandableGoalCard::minimumSizeHint() const
@@ -269,6 +278,8 @@ bool ExpandableGoalCard::event(QEvent* event)
 {
     // The content asks for a new size (its todos or windows changed): lay it out again and tell the grid.
     if (event->type() == QEvent::LayoutRequest) {
+        m_naturalHeight.reset();
+        m_contentHintWidth.reset();
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {

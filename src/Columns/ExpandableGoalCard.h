@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 class QPropertyAnimation;
 
 namespace tamso {
@@ -42,7 +45,8 @@ public:
     // The running animation, for tests and benchmarks that step it; null when none runs.
     QPropertyAnimation* animation() const;
 
-    // The content's full height at the given width.
+    // The content's full height at the given width. Kept until the content asks for a new layout (its
+    // updateGeometry reaches the card as a layout request).
     int naturalHeight(int width) const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -71,6 +75,8 @@ private:
     bool m_expanded = false;
     bool m_reduceMotion = false;
     bool m_watchingParent = false;
+    mutable std::optional<std::pair<int, int>> m_naturalHeight; // width, height
+    mutable std::optional<int> m_contentHintWidth;
 };
 
 } // namespace tamso

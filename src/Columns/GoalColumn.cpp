@@ -362,7 +362,7 @@ int GoalColumnHeader::heightForWidth(int width) const
 
 QSize GoalColumnHeader::sizeHint() const
 {
-    return {300, heightForWidth(300)};
+    return heightForWidthHint(*this, 300);
 }
 
 void GoalColumnHeader::layoutActions()
@@ -567,7 +567,7 @@ int GoalWindowArea::heightForWidth(int width) const
 
 QSize GoalWindowArea::sizeHint() const
 {
-    return {300, heightForWidth(300)};
+    return heightForWidthHint(*this, 300);
 }
 
 void GoalWindowArea::layoutContent()
@@ -674,7 +674,7 @@ int GoalColumnContent::heightForWidth(int width) const
 
 QSize GoalColumnContent::sizeHint() const
 {
-    return {340, heightForWidth(340)};
+    return heightForWidthHint(*this, 340);
 }
 
 void GoalColumnContent::layoutChildren()
@@ -778,8 +778,8 @@ GoalRenameSheet::GoalRenameSheet(GoalColumn* column) : QDialog(column), m_column
     QPalette palette = m_save->palette();
     palette.setColor(QPalette::Button, QColor(0x1C, 0x1C, 0x1E));
     palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0, 0, 0, 40));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0, 0, 0, 90));
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(0xD1, 0xD1, 0xD6));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x8E, 0x8E, 0x93));
     m_save->setPalette(palette);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);

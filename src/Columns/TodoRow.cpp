@@ -305,6 +305,7 @@ bool TodoRow::setValue(const TodoRowValue& value, const QString& draft)
     const TodoRowValue old = m_value;
     m_value = value;
     m_hasValue = true;
+    m_heightCache.reset();
 
     const bool goal = value.kind == TodoRowKind::goal;
     m_handle->setSymbolFontSize(handlePixelSize(value.kind));
@@ -447,15 +448,20 @@ int TodoRow::heightForWidth(int width) const
 {
     if (m_value.isEditing)
         return controlHeight;
+    // Lists ask every row at every layout pass; measuring text is what costs, so the answer is kept.
+    if (m_heightCache && m_heightCache->first == width)
+        return m_heightCache->second;
     int text = wrappedHeight(m_value.todo.title, titleFont(), textWidth(width), 2);
     if (m_value.goalTitle)
         text += 2 + wrappedHeight(*m_value.goalTitle, secondLineFont(), textWidth(width), 1);
-    return std::max(controlHeight, text);
+    const int height = std::max(controlHeight, text);
+    m_heightCache = std::pair(width, height);
+    return height;
 }
 
 QSize TodoRow::sizeHint() const
 {
-    return {240, heightForWidth(240)};
+    return heightForWidthHint(*this, 240);
 }
 QSize TodoRow::minimumSizeHint() const
 {
@@ -883,7 +889,7 @@ int TodoListView::heightForWidth(int width) const
 
 QSize TodoListView::sizeHint() const
 {
-    return {280, heightForWidth(280)};
+    return heightForWidthHint(*this, 280);
 }
 QSize TodoListView::minimumSizeHint() const
 {

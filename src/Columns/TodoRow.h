@@ -200,6 +200,7 @@ private:
     std::optional<QPoint> m_pressPosition;
     qreal m_dropHighlight = 0; // 0...1, eased in the goal list
     QVariantAnimation* m_dropAnimation = nullptr;
+    mutable std::optional<std::pair<int, int>> m_heightCache; // width, height
 };
 
 // The row after the todos while a new todo is typed: a circle, the field and a close button.

@@ -90,7 +90,7 @@ int UnifiedTodoContent::heightForWidth(int width) const
 
 QSize UnifiedTodoContent::sizeHint() const
 {
-    return {340, heightForWidth(340)};
+    return heightForWidthHint(*this, 340);
 }
 
 void UnifiedTodoContent::layoutChildren()

@@ -326,6 +326,44 @@ TEST_F(AppDelegateTest, DoubleSuperTapSummonsAndKeysCancelIt)
     EXPECT_EQ(activations.size(), 2);
 }
 
+// A modifier key as this application receives it, with its own timestamp.
+void sendModifier(QWidget& window, QEvent::Type type, int key, double seconds)
+{
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(quint64(seconds * 1000));
+    QCoreApplication::sendEvent(window.windowHandle(), &event);
+}
+
+TEST_F(AppDelegateTest, WithoutAGlobalMonitorOurOwnModifierKeysFeedTheRecogniser)
+{
+    auto localTap = [&](double down, double up, int key = Qt::Key_Super_L) {
+        sendModifier(window, QEvent::KeyPress, key, down);
+        sendModifier(window, QEvent::KeyRelease, key, up);
+    };
+    // With the global monitor running it reports these keys; counting them again would be wrong.
+    localTap(1.0, 1.1);
+    localTap(1.2, 1.3);
+    EXPECT_TRUE(activations.isEmpty());
+
+    test::FakeKeyMonitor unavailable;
+    unavailable.available = false;
+    delegate = std::make_unique<AppDelegate>(&unavailable, [this](QWidget* w) { activations.append(w); });
+    delegate->applicationDidFinishLaunching();
+    QCoreApplication::processEvents(); // the launch's summon
+    activations.clear();
+
+    localTap(2.0, 2.1);
+    localTap(2.2, 2.3, Qt::Key_Super_R);
+    EXPECT_EQ(activations.size(), 1) << "left then right Super";
+
+    sendModifier(window, QEvent::KeyPress, Qt::Key_Super_L, 3.0);
+    sendModifier(window, QEvent::KeyPress, Qt::Key_Shift, 3.05);
+    sendModifier(window, QEvent::KeyRelease, Qt::Key_Shift, 3.07);
+    sendModifier(window, QEvent::KeyRelease, Qt::Key_Super_L, 3.1);
+    localTap(3.2, 3.3);
+    EXPECT_EQ(activations.size(), 1) << "Shift during the press spoils it";
+}
+
 TEST_F(AppDelegateTest, SummonWorksBeforeTheBoardIsUpAndRestoresAMinimisedWindow)
 {
     delegate->setStore(nullptr);

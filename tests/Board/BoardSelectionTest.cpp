@@ -6,6 +6,7 @@
 #include "support/BoardScreenFixture.h"
 
 #include <QLineEdit>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -70,6 +71,23 @@ TEST_F(BoardSelectionTest, QuickTargetChangesScrollOnceToTheLastAfter45Milliseco
 
     fake.scheduler.advance(1.0);
     EXPECT_EQ(takeScrolls(), QStringList());
+}
+
+TEST_F(BoardSelectionTest, AnimatedScrollCentresTheHeightTheCardIsGrowingTo)
+{
+    createScreen(QSize(1000, 700), false);
+    spy = std::make_unique<QSignalSpy>(screen->board(), &BoardView::scrollStarted);
+    GoalColumn* column = screen->board()->goalColumn(goal(8));
+    select(TargetSelection::goal(goal(8)));
+    ASSERT_TRUE(column->isAnimating()); // still collapsed-looking when the scroll starts
+    fake.scheduler.advance(0.046);
+    ASSERT_EQ(takeScrolls(), QStringList({id(goal(8)) + "@centre"}));
+
+    QScrollArea* area = screen->board()->scrollArea();
+    const int finalHeight = std::max(column->naturalHeight(column->width()), int(ExpandableGoalCard::collapsedHeight));
+    const int expected = std::clamp(column->y() + finalHeight / 2 - area->viewport()->height() / 2,
+                                    area->verticalScrollBar()->minimum(), area->verticalScrollBar()->maximum());
+    EXPECT_EQ(screen->board()->scrollAnimation()->endValue().toInt(), expected);
 }
 
 TEST_F(BoardSelectionTest, FixedColumnsScrollByTheirTextIdentifiers)

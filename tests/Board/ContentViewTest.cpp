@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QTest>
 
 namespace tamso::test {
@@ -290,6 +291,30 @@ TEST_F(ContentViewTest, ToastShowsTheMessageAndLetsClicksThrough)
     fake.scheduler.advance(2.1);
     settle();
     EXPECT_FALSE(store->toastMessage().has_value());
+    EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(ContentViewTest, ToastFadesAndSlidesInAndOutOver180Milliseconds)
+{
+    createScreen(QSize(1440, 900), false);
+    BoardToast* toast = screen->toast();
+    toast->setMessage(QStringLiteral("Copied"));
+    QPropertyAnimation* animation = toast->animation();
+    ASSERT_EQ(animation->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(animation->duration(), 180);
+    EXPECT_EQ(animation->endValue().toReal(), 1.0);
+    // Half way it is partly faded in and still below its resting place.
+    animation->setCurrentTime(90);
+    const int halfWayTop = toast->y();
+    EXPECT_GT(toast->presence(), 0.5); // ease-out: more than half the way after half the time
+    EXPECT_LT(toast->presence(), 1.0);
+    animation->setCurrentTime(180);
+    EXPECT_LT(toast->y(), halfWayTop);
+
+    toast->setMessage(std::nullopt);
+    EXPECT_TRUE(toast->isVisible()); // leaving, with the last text
+    EXPECT_EQ(toast->shownText(), "Copied");
+    animation->setCurrentTime(180);
     EXPECT_FALSE(toast->isVisible());
 }
 

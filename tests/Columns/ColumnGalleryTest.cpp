@@ -31,16 +31,12 @@ QString pick(AppLanguage language, const char* zh, const char* en)
     return QString::fromUtf8(chinese(language) ? zh : en);
 }
 
+// A page-coloured capture with a darker title bar.
 QImage fakePreview(const QColor& page)
 {
-    QImage image(480, 270, QImage::Format_ARGB32_Premultiplied);
+    QImage image(320, 180, QImage::Format_RGB32);
     image.fill(page);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, 480, 28, page.darker(130));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 60));
-    for (int i = 0; i < 7; ++i)
-        painter.drawRoundedRect(24, 48 + i * 28, 160 + (i * 53) % 240, 12, 4, 4);
+    QPainter(&image).fillRect(0, 0, 320, 20, page.darker(125));
     return image;
 }
 
@@ -223,6 +219,21 @@ TEST_P(ColumnGallery, AllTodosFull)
     QMimeData data;
     dragEnter(s.column->todoList()->row(uuid(1)), TodoDragPayload{std::nullopt, uuid(31)}.encodedValue(), data);
     EXPECT_FALSE(s.render(QStringLiteral("all-todos-full"), language).isEmpty());
+}
+
+TEST_P(ColumnGallery, RenameSheet)
+{
+    const AppLanguage language = GetParam();
+    Stage<GoalColumn> s;
+    s.column->setValue(goalColumn(language));
+    s.stage.show();
+    s.column->beginRename();
+    settle();
+    GoalRenameSheet* sheet = s.column->renameSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(gallery::render(*sheet, QStringLiteral("rename-sheet"), language, 390).isEmpty());
+    s.column->setRenameDraft(QStringLiteral("  "));
+    EXPECT_FALSE(gallery::render(*sheet, QStringLiteral("rename-sheet-blank"), language, 390).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ColumnGallery, ::testing::ValuesIn(gallery::languages),

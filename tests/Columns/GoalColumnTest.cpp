@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace tamso;
@@ -1089,20 +1090,73 @@ TEST_F(GoalColumnTest, SelectedWindowScrollsToTheCentreOnChangesOnly)
     EXPECT_EQ(bar->value(), kept);
 }
 
+TEST_F(GoalColumnTest, UserScrollingOfTheWindowListIsReported)
+{
+    GoalColumnValue v = goalValue(log);
+    for (int i = 0; i < 12; ++i)
+        v.windows << window(quint32(300 + i));
+    v.onScrollActivity = [this] { log << QStringLiteral("scrolled"); };
+    show(v);
+    QScrollArea* scroll = column->columnContent()->windowArea()->scrollArea();
+    ASSERT_TRUE(scroll);
+    const QPointF inside(scroll->viewport()->rect().center());
+    QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), "scrolled");
+
+    // Scrolling to the keyboard's selection is not the user's scrolling.
+    log.clear();
+    v.selectedWindowID = 310;
+    column->setValue(v);
+    column->columnContent()->windowArea()->scrollAnimation()->setCurrentTime(120);
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(GoalColumnTest, CardLooksFollowSelectionAndTargeting)
 {
-    show(goalValue(log));
-    EXPECT_FALSE(column->isExpanded());
-    GoalColumnValue v = goalValue(log);
-    v.isSelected = true;
-    v.isExpanded = true;
-    show(std::move(v));
-    EXPECT_TRUE(column->isExpanded());
-    const QImage picture = column->columnContent()->grab().toImage();
-    // The 2-point outline in the accent colour at the card's left edge, the accent tint inside.
-    const QColor edge = picture.pixelColor(1, picture.height() / 2);
-    EXPECT_GT(edge.green(), edge.red());
-    EXPECT_LT(edge.red(), 200);
+    struct Case {
+        const char* name;
+        bool selected;
+        bool targeted;
+        bool tinted; // the accent fill at 0.12 instead of white
+        bool wideLine; // the 2-point outline
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, false},
+        {"drop_target", false, true, true, false},
+        {"selected", true, false, true, true},
+        {"selected_drop_target", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoalColumnValue v = goalValue(log);
+        v.isSelected = c.selected;
+        v.isExpanded = c.selected;
+        show(std::move(v));
+        EXPECT_EQ(column->isExpanded(), c.selected);
+        QMimeData data;
+        if (c.targeted)
+            dragEnter(column->columnContent(), QStringLiteral("42"), data);
+        const QImage picture = column->columnContent()->grab().toImage();
+        dragLeave(column->columnContent());
+        // Inside the padding, where no part of the column paints.
+        const QColor inside = picture.pixelColor(8, picture.height() / 2);
+        if (c.tinted) {
+            EXPECT_GT(inside.green(), inside.red() + 10);
+        } else {
+            EXPECT_EQ(inside, QColor(Qt::white));
+        }
+        // The second pixel from the edge is outline only when the line is 2 points wide.
+        const QColor second = picture.pixelColor(1, picture.height() / 2);
+        if (c.wideLine)
+            EXPECT_LT(second.red(), 140);
+        else
+            EXPECT_GT(second.red(), 180);
+    }
+    EXPECT_FALSE(column->isTargeted());
 }
 
 } // namespace

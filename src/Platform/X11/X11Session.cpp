@@ -660,7 +660,7 @@ void Session::takeEvents()
                                       m_markAtom,
                                       m_wmStateAtom};
     const auto touch = [this](xcb_window_t window) {
-        if (m_known.contains(window))
+        if (m_known.contains(window) || m_unmanaged.contains(window))
             m_dirty.insert(window);
         else if (m_fromTree)
             m_rootDirty = true;
@@ -688,6 +688,7 @@ void Session::takeEvents()
             // afresh, even while a list still names the id.
             const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
             touchClaim(window);
+            m_unmanaged.remove(window);
             if (m_known.remove(window)) {
                 m_dirty.remove(window);
                 m_ownMarkWrites.remove(window);
@@ -782,12 +783,23 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         for (auto it = m_known.cbegin(); it != m_known.cend(); ++it)
             m_dirty.insert(it.key());
     }
-    if (!rootChanged && !m_rootDirty && m_dirty.isEmpty() && m_snapshot)
+    if (!rootChanged && !m_rootDirty && m_dirty.isEmpty() && m_vanished.isEmpty() && m_snapshot)
         return m_snapshot; // nothing changed: the same picture, and what was worked out from it
     m_rootDirty = false;
 
     // Windows no longer listed are forgotten, and no longer watched when they still exist.
     QSet<xcb_window_t> listed(m_listed.begin(), m_listed.end());
+    m_vanished.removeIf([&listed](xcb_window_t id) { return !listed.contains(id); });
+    for (auto it = m_unmanaged.begin(); it != m_unmanaged.end();) {
+        if (listed.contains(*it)) {
+            ++it;
+            continue;
+        }
+        const quint32 none = 0;
+        xcb_change_window_attributes(c, *it, XCB_CW_EVENT_MASK, &none);
+        m_dirty.remove(*it);
+        it = m_unmanaged.erase(it);
+    }
     for (auto it = m_known.begin(); it != m_known.end();) {
         if (listed.contains(it.key())) {
             ++it;
@@ -827,11 +839,20 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         touchClaim(k.window);
         if (window && window->claimedPid)
             m_touchedClaims.insert(*window->claimedPid);
-        // Only managed client windows count when a window manager lists them.
+        // Only managed client windows count when a window manager lists them. One it lists
+        // before it has set WM_STATE stays watched, so it is read again once it has.
+        // A listed window that is gone is read again at every poll while it is listed: its id
+        // may pass to a new window the list then names, with no event of ours to tell.
         if (!window || (!m_fromTree && !window->managed)) {
             m_known.remove(k.window);
+            if (window)
+                m_unmanaged.insert(k.window);
+            else
+                m_vanished.insert(k.window);
             continue;
         }
+        m_unmanaged.remove(k.window);
+        m_vanished.remove(k.window);
         const auto old = m_known.constFind(k.window);
         if (old != m_known.constEnd() && old->number != 0 && window->mark == old->number) {
             window->number = old->number;

@@ -228,6 +228,8 @@ private:
     std::vector<xcb_window_t> m_listed; // frontmost first, unique, bounded
     QHash<xcb_window_t, ClientWindow> m_known; // listed windows as last read
     QSet<xcb_window_t> m_dirty; // known windows to read again
+    QSet<xcb_window_t> m_unmanaged; // listed, watched, but not (yet) managed client windows
+    QSet<xcb_window_t> m_vanished; // listed but gone when read
     QHash<xcb_window_t, int> m_ownMarkWrites; // mark changes of our own still to come as events
     QHash<quint32, xcb_window_t> m_numbered; // every number given or accepted this session
     QHash<qint32, ProcessState> m_claims; // the processes the last build credited or refused

@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,12 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return tamso->app.window()->isVisible() && server->activeWindow() == tamso->app.window()->winId();
         })) << "Tamso's window did not come up active";
+        // The first show fills the available area, frame included, once the window manager has
+        // framed the window; clicks aim at where things are after that.
+        QWidget* window = tamso->app.window();
+        EXPECT_TRUE(waitUntil([&] { return window->frameGeometry() == window->screen()->availableGeometry(); }))
+            << "the frame does not fill the available area";
+        QTest::qWait(100);
     }
 
     quint32 tamsoWindow() const { return quint32(tamso->app.window()->winId()); }

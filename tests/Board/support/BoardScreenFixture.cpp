@@ -4,11 +4,11 @@
 
 namespace tamso::test {
 
-void BoardScreenFixture::createScreen(QSize size)
+void BoardScreenFixture::createScreen(QSize size, bool reduceMotion)
 {
     screen.reset();
     store = std::make_unique<WindowStore>(fake.platform(), false);
-    screen = std::make_unique<ContentView>(*store, fake.platform(), true);
+    screen = std::make_unique<ContentView>(*store, fake.platform(), reduceMotion);
     screen->resize(size);
     screen->show();
     settle();

@@ -15,7 +15,8 @@ namespace tamso::test {
 class BoardScreenFixture : public ::testing::Test {
 protected:
     // Builds store and screen from what the fakes and their defaults hold now.
-    void createScreen(QSize size = QSize(1440, 900));
+    // Motion is reduced unless asked for, so cards and scrolls reach their ends at once.
+    void createScreen(QSize size = QSize(1440, 900), bool reduceMotion = true);
     // Lets the event loop run the queued redraw.
     void settle();
 

@@ -203,7 +203,8 @@ std::optional<XServer::Client> XServer::startClient(const QString& program, cons
     Client client{pid, 0};
     waitUntil([&] {
         for (quint32 window : clientList()) {
-            if (windowPid(window) == pid && isViewable(window)) {
+            // Listed, shown, and WM_STATE set: the window manager has finished taking it on.
+            if (windowPid(window) == pid && isViewable(window) && hasProperty(window, "WM_STATE")) {
                 client.window = window;
                 return true;
             }
@@ -383,6 +384,13 @@ std::optional<quint32> XServer::cardinal(quint32 window, const char* name)
     if (!reply || xcb_get_property_value_length(reply.get()) != 4)
         return std::nullopt;
     return *static_cast<quint32*>(xcb_get_property_value(reply.get()));
+}
+
+bool XServer::hasProperty(quint32 window, const char* name)
+{
+    auto reply = owned(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+    return reply && reply->type != XCB_NONE;
 }
 
 std::optional<pid_t> XServer::windowPid(quint32 window)

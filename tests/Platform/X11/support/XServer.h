@@ -59,6 +59,7 @@ public:
     quint32 activeWindow();
     QList<quint32> clientList(); // _NET_CLIENT_LIST_STACKING, bottom to top
     std::optional<pid_t> windowPid(quint32 window);
+    bool hasProperty(quint32 window, const char* name);
     // A 32-bit CARDINAL property of one value.
     std::optional<quint32> cardinal(quint32 window, const char* name);
     bool isViewable(quint32 window);
