@@ -6,9 +6,11 @@ namespace tamso {
 
 std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults)
 {
-    Q_UNUSED(defaults) // the window serials will be kept there
     X11PlatformOptions options;
     options.displayName = QString::fromLocal8Bit(displayName);
+    // Window serials are kept with the board, so a number never names two windows, also
+    // across restarts.
+    options.settings = &defaults;
     return std::make_unique<X11Platform>(options);
 }
 

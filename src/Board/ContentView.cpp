@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -289,9 +290,14 @@ void ContentView::resizeEvent(QResizeEvent* event)
 void ContentView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Previews are kept at the pixels the cards draw, so a sharper screen asks for more.
+    m_store.setPreviewDevicePixelRatio(devicePixelRatioF());
     if (m_wasShown)
         return;
     m_wasShown = true;
+    if (QWindow* handle = window()->windowHandle())
+        connect(handle, &QWindow::screenChanged, this,
+                [this] { m_store.setPreviewDevicePixelRatio(devicePixelRatioF()); });
     if (!window()->focusWidget())
         setFocus(Qt::OtherFocusReason);
 }
