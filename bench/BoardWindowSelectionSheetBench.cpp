@@ -76,10 +76,17 @@ struct LargeSheet {
         benchmark::DoNotOptimize(sheet->grab());
     }
 
+    // Made on first use and gone before the application object, which its widgets need.
+    static std::unique_ptr<LargeSheet>& instance()
+    {
+        static std::unique_ptr<LargeSheet> large;
+        return large;
+    }
     static LargeSheet& shared()
     {
-        static LargeSheet large;
-        return large;
+        if (!instance())
+            instance() = std::make_unique<LargeSheet>();
+        return *instance();
     }
 };
 
@@ -126,5 +133,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    LargeSheet::instance().reset();
     return 0;
 }
