@@ -398,8 +398,10 @@ void TodoRow::applyEditing(const QString& draft)
                                    QSize(editButtonWidth, controlHeight), QStringLiteral("todoCloseButton"), this)
                 : makeSymbolButton(QStringLiteral("checkmark.circle.fill"), 13, SystemColor::blue(),
                                    QSize(editButtonWidth, controlHeight), QStringLiteral("todoConfirmButton"), this);
-            if (goal)
+            if (goal) {
                 m_editButton->setToolTip(m_value.copy.cancel());
+                m_editButton->setAccessibleName(m_value.copy.cancel());
+            }
             connect(m_editButton, &QAbstractButton::clicked, this, [this, goal] {
                 if (goal) {
                     if (m_actions.close)
