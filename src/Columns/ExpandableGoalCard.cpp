@@ -173,7 +173,6 @@ void ExpandableGoalCard::setContent(QWidget* content)
     delete m_content;
     m_content = content;
     m_naturalHeight.reset();
-    m_contentHintWidth.reset();
     if (content) {
         content->setParent(this);
         content->show();
@@ -208,10 +207,10 @@ int ExpandableGoalCard::heightForWidth(int width) const
 
 QSize ExpandableGoalCard::sizeHint() const
 {
-    // Layouts ask for the hint at every pass; the content's own is kept like its natural height.
-    if (!m_contentHintWidth)
-        m_contentHintWidth = m_content ? m_content->sizeHint().width() : 0;
-    return QSize(*m_contentHintWidth, heightForWidth(*m_contentHintWidth));
+    // The grid always gives the card its width; the hint is for the width the card has, so asking for it
+    // measures nothing new (a collapsed card measures nothing at all).
+    const int width = this->width() > 0 ? this->width() : 320;
+    return QSize(width, heightForWidth(width));
 }
 
 QSize ExpandableGoalCard::minimumSizeHint() const
@@ -279,7 +278,6 @@ bool ExpandableGoalCard::event(QEvent* event)
     // The content asks for a new size (its todos or windows changed): lay it out again and tell the grid.
     if (event->type() == QEvent::LayoutRequest) {
         m_naturalHeight.reset();
-        m_contentHintWidth.reset();
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {
