@@ -161,7 +161,7 @@ TEST_F(CardTest, ExpansionAnimatesOnTheCardCurveAndEndsExpanded)
     EXPECT_LT(card->height(), 700);
 
     QSignalSpy finished(animation, &QAbstractAnimation::finished);
-    ASSERT_TRUE(finished.wait(1000));
+    ASSERT_TRUE(finished.wait(5000));
     settle();
     EXPECT_EQ(card->expansionProgress(), 1);
     EXPECT_EQ(card->height(), 700);

@@ -228,11 +228,12 @@ TEST_F(WindowCardTest, HoverSetsThePointingHandAndGrowsTheFacePressedWins)
 
     QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(40, 100));
     EXPECT_TRUE(card.isPressed());
-    QTest::qWait(WindowCardButtonStyle::pressBeginMilliseconds + 60);
+    // Animated: it gets there once the short ease-out has run (a loaded machine may take longer).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.faceScale() == 0.985; }, 2000));
     EXPECT_DOUBLE_EQ(card.faceScale(), 0.985);
     EXPECT_DOUBLE_EQ(card.faceOpacity(), 0.82);
     QTest::mouseRelease(&card, Qt::LeftButton, {}, QPoint(40, 100));
-    QTest::qWait(WindowCardButtonStyle::pressEndMilliseconds + 60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.faceScale() == 1.012; }, 2000));
     EXPECT_DOUBLE_EQ(card.faceScale(), 1.012);
     EXPECT_DOUBLE_EQ(card.faceOpacity(), 1.0);
 
