@@ -41,12 +41,25 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setObjectName(QStringLiteral("fadeBand"));
     }
+    // Where the content ends, in the band's coordinates.
+    void setContentBottom(int bottom)
+    {
+        if (bottom == m_contentBottom)
+            return;
+        m_contentBottom = bottom;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // A material over the bare board shows nothing but the board (its blur of a plain background is
+        // that background); without a blur, painting white there would leave a ghost under a short column.
+        if (m_contentBottom <= 0)
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(0, 0, width(), m_contentBottom);
         QLinearGradient gradient(0, 0, 0, height());
         gradient.setColorAt(0, QColor(255, 255, 255, 0));
         // Ultra-thin material without a blur behind widgets: white, strong enough to fade the content out.
@@ -55,6 +68,9 @@ protected:
         const QRectF band(0, -ExpandableGoalCard::cornerRadius, width(), height() + ExpandableGoalCard::cornerRadius);
         painter.fillPath(roundedPath(band, ExpandableGoalCard::cornerRadius), gradient);
     }
+
+private:
+    int m_contentBottom = 0;
 };
 
 // The expanded card's shadow, drawn by a sibling just behind the card so it can reach past the
@@ -296,6 +312,8 @@ void ExpandableGoalCard::layoutContent()
     if (m_content)
         m_content->setGeometry(0, 0, width(), naturalHeight(width()));
     m_fadeBand->setGeometry(0, height() - fadeBandHeight, width(), fadeBandHeight);
+    static_cast<FadeBand*>(m_fadeBand)
+        ->setContentBottom(m_content ? m_content->geometry().bottom() + 1 - m_fadeBand->y() : 0);
 }
 
 void ExpandableGoalCard::updateDecorations()
