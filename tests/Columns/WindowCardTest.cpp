@@ -376,7 +376,14 @@ TEST_F(WindowCardTest, AccessibleNamesAndToolTipsAreTheCardTexts)
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::Button);
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&card)->text(QAccessible::Name), QStringLiteral("Notes"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&card);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Notes"));
+    // The press action switches to the window, like a click on the face.
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(calls.focus, 1);
+    EXPECT_EQ(calls.close, 0);
     EXPECT_EQ(card.accessibleName(), QStringLiteral("Notes"));
     EXPECT_EQ(card.accessibleDescription(), QStringLiteral("Editor"));
     EXPECT_EQ(card.closeButton()->toolTip(), copy.closeAppProcess());
