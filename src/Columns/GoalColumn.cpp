@@ -1,7 +1,7 @@
 #include "Columns/GoalColumn.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Badges.h"
-#include "Columns/ColumnAccessibility.h"
 #include "Columns/ColumnCardFace.h"
 #include "Columns/ColumnText.h"
 #include "Columns/GoalColumnParts.h"
@@ -817,7 +817,7 @@ void GoalRenameSheet::setDraft(const QString& draft)
 
 GoalColumn::GoalColumn(QWidget* parent) : ExpandableGoalCard(parent)
 {
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::List);
     setObjectName(QStringLiteral("goalColumn"));
     m_content = new GoalColumnContent(this);
     m_content->setParts(new GoalColumnHeader(this), new GoalWindowArea(this));

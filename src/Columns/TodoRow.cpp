@@ -1,7 +1,7 @@
 #include "Columns/TodoRow.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Badges.h"
-#include "Columns/ColumnAccessibility.h"
 #include "Columns/ColumnCardFace.h"
 #include "Columns/ColumnText.h"
 #include "Columns/Symbols.h"
@@ -221,7 +221,7 @@ TodoDragHandle::TodoDragHandle(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("todoDragHandle"));
     setFixedSize(handleWidth, controlHeight);
     setCursor(Qt::OpenHandCursor);
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::Button);
 }
 
 void TodoDragHandle::setInteractive(bool interactive)
@@ -276,7 +276,7 @@ TodoRow::TodoRow(const TodoRowActions& actions, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("todoRow"));
     setAcceptDrops(true);
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::ListItem);
     m_handle = new TodoDragHandle(this);
     m_status = makeSymbolButton(QStringLiteral("circle"), 14, SystemColor::blue(), QSize(statusWidth, controlHeight),
                                 QStringLiteral("todoStatusButton"), this);
@@ -713,14 +713,19 @@ qreal TodoListView::springProgress(qreal normalized)
 bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QString& draft)
 {
     bool changed = false;
+    bool moved = false; // rows came, went or changed height: the list is laid out again
     QList<QUuid> order;
     order.reserve(qsizetype(values.size()));
+    std::vector<const TodoRowValue*> shown;
+    shown.reserve(values.size());
     QSet<QUuid> seen;
+    seen.reserve(qsizetype(values.size()));
     for (const TodoRowValue& value : values) {
         if (seen.contains(value.todo.id))
             continue; // identities are distinct; a repeated one is shown once
         seen.insert(value.todo.id);
         order << value.todo.id;
+        shown.push_back(&value);
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!seen.contains(it.key())) {
@@ -734,32 +739,33 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             row->hide();
             row->deleteLater();
             it = m_rows.erase(it);
-            changed = true;
+            changed = moved = true;
         } else {
             ++it;
         }
     }
-    QSet<QUuid> done;
-    for (const TodoRowValue& value : values) {
-        if (done.contains(value.todo.id))
-            continue;
-        done.insert(value.todo.id);
-        TodoRow* row = m_rows.value(value.todo.id);
-        const bool made = !row;
-        if (made) {
+    for (const TodoRowValue* value : shown) {
+        TodoRow* row = m_rows.value(value->todo.id);
+        if (!row) {
             row = new TodoRow(m_actions, this);
-            m_rows.insert(value.todo.id, row);
-            changed = true;
-        }
-        if (row->setValue(value, draft))
-            changed = true;
-        if (made)
+            m_rows.insert(value->todo.id, row);
+            row->setValue(*value, draft);
             row->show();
+            changed = moved = true;
+            continue;
+        }
+        const int before = row->heightForWidth(row->width());
+        if (row->setValue(*value, draft)) {
+            changed = true;
+            if (row->heightForWidth(row->width()) != before)
+                moved = true;
+        }
     }
     const bool reordered = order != m_order;
     const bool animate = m_kind == TodoRowKind::goal && reordered && !m_order.isEmpty() && isVisible();
     m_order = order;
-    if (changed || reordered) {
+    // A row whose look changed repaints itself; the list moves rows only when their places changed.
+    if (moved || reordered) {
         updateGeometry();
         placeRows(animate);
         update();
@@ -942,8 +948,12 @@ void TodoListView::placeRows(bool animate)
     }
     if (isAnimating())
         m_animation->stop();
-    for (const QUuid& id : m_order)
-        m_rows.value(id)->setGeometry(targets.value(id));
+    for (const QUuid& id : m_order) {
+        TodoRow* row = m_rows.value(id);
+        const QRect target = targets.value(id);
+        if (row->geometry() != target)
+            row->setGeometry(target);
+    }
 }
 
 void TodoListView::resizeEvent(QResizeEvent*)
