@@ -345,21 +345,27 @@ bool TodoRow::setValue(const TodoRowValue& value, const QString& draft)
     return true;
 }
 
+namespace {
+// Setting a name tells screen readers it changed; an unchanged one is left alone.
+void setTexts(QWidget* widget, const QString& toolTip, const QString& name)
+{
+    if (widget->toolTip() != toolTip)
+        widget->setToolTip(toolTip);
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+} // namespace
+
 void TodoRow::updateTexts()
 {
     const bool goal = m_value.kind == TodoRowKind::goal;
-    setAccessibleName(m_value.todo.title);
-    if (goal) {
-        m_handle->setToolTip(m_value.copy.todoHandleHelp());
-        m_handle->setAccessibleName(m_value.copy.todoHandleAccessibilityLabel());
-        m_status->setToolTip(m_value.copy.statusHelp(m_value.todo.status));
-        m_status->setAccessibleName(m_value.copy.statusAccessibilityLabel(m_value.todo.status));
-    } else {
-        m_handle->setToolTip(QString());
-        m_handle->setAccessibleName(QString());
-        m_status->setToolTip(QString());
-        m_status->setAccessibleName(QString());
-    }
+    if (accessibleName() != m_value.todo.title)
+        setAccessibleName(m_value.todo.title);
+    // The All-todos list has no tooltips or labels on its handle and status button.
+    setTexts(m_handle, goal ? m_value.copy.todoHandleHelp() : QString(),
+             goal ? m_value.copy.todoHandleAccessibilityLabel() : QString());
+    setTexts(m_status, goal ? m_value.copy.statusHelp(m_value.todo.status) : QString(),
+             goal ? m_value.copy.statusAccessibilityLabel(m_value.todo.status) : QString());
 }
 
 void TodoRow::applyEditing(const QString& draft)
