@@ -34,7 +34,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
                 break;
             line.setLineWidth(width);
             const bool lastAllowed = lines.size() + 1 == maxLines;
-            const QString piece = paragraph.mid(line.textStart(), line.textLength());
+            const QString segment = paragraph.mid(line.textStart(), line.textLength());
             const bool moreInParagraph = line.textStart() + line.textLength() < paragraph.size();
             const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size() || cut;
             if (lastAllowed && moreAfter) {
@@ -46,7 +46,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
                 paragraphDone = true;
                 break;
             }
-            lines << piece.trimmed();
+            lines << segment.trimmed();
             if (lastAllowed)
                 paragraphDone = true;
         }
