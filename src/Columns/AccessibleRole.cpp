@@ -11,13 +11,41 @@ namespace {
 
 constexpr const char* roleProperty = "tamsoAccessibleRole";
 
+// A painted control that can be activated offers the press action; it calls the widget's
+// accessiblePress() slot, the same thing a click does.
+class RoleInterface : public QAccessibleWidget {
+public:
+    RoleInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (canPress())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && canPress())
+            QMetaObject::invokeMethod(widget(), "accessiblePress");
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    bool canPress() const
+    {
+        return widget()->isEnabled() && widget()->metaObject()->indexOfMethod("accessiblePress()") >= 0;
+    }
+};
+
 QAccessibleInterface* roleFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
     const std::optional<QAccessible::Role> role = accessibleRole(widget);
-    return role ? new QAccessibleWidget(widget, *role) : nullptr;
+    return role ? new RoleInterface(widget, *role) : nullptr;
 }
 
 } // namespace

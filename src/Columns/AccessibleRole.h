@@ -9,7 +9,8 @@ class QWidget;
 namespace tamso {
 
 // Gives a painted widget the role a screen reader should announce (a column is a list, a todo row a
-// list item, a window card a button). Set it before the widget is first shown.
+// list item, a window card a button). Set it before the widget is first shown. A widget with an
+// `accessiblePress()` slot also offers the press action, which calls it.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // The role set with setAccessibleRole, if any.
 std::optional<QAccessible::Role> accessibleRole(const QWidget* widget);

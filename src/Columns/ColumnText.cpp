@@ -1,6 +1,7 @@
 #include "Columns/ColumnText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -33,7 +34,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
                 break;
             line.setLineWidth(width);
             const bool lastAllowed = lines.size() + 1 == maxLines;
-            const QString piece = paragraph.mid(line.textStart(), line.textLength());
+            const QString segment = paragraph.mid(line.textStart(), line.textLength());
             const bool moreInParagraph = line.textStart() + line.textLength() < paragraph.size();
             const bool moreAfter = moreInParagraph || p + 1 < paragraphs.size() || cut;
             if (lastAllowed && moreAfter) {
@@ -45,7 +46,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
                 paragraphDone = true;
                 break;
             }
-            lines << piece.trimmed();
+            lines << segment.trimmed();
             if (lastAllowed)
                 paragraphDone = true;
         }
@@ -53,6 +54,47 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
     }
     return lines;
 }
+
+namespace {
+
+// Characters whose advances simply add up: no shaping joins, reorders or combines them.
+bool isSimpleCharacter(char16_t c)
+{
+    if (c < 0x20)
+        return false;
+    if (c < 0x0300)
+        return true;
+    if (c < 0x0370)
+        return false; // combining marks
+    if (c < 0x0590)
+        return true; // Greek, Cyrillic, Armenian
+    return (c >= 0x2E80 && c < 0xD800) || (c >= 0xF900 && c < 0xFE00) || (c >= 0xFF00 && c < 0xFFF0);
+}
+
+// Whether a paragraph fits on one line. Text of simple scripts is judged from the sum of its characters'
+// advances, each measured once per font, and shaped only when that sum is too close to the width to tell.
+bool fitsOnOneLine(const QString& paragraph, const QFont& font, const QFontMetricsF& metrics, qreal width)
+{
+    static QHash<QString, QHash<char16_t, qreal>> advancesByFont; // main thread only, like every view
+    QHash<char16_t, qreal>& advances = advancesByFont[font.key()];
+    qreal sum = 0;
+    for (const QChar c : paragraph) {
+        if (!isSimpleCharacter(c.unicode()))
+            return metrics.horizontalAdvance(paragraph) <= width;
+        auto it = advances.find(c.unicode());
+        if (it == advances.end())
+            it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        sum += *it;
+        // Kerning only narrows text, and by far less than a fifth ("AVATAR WAVE" loses some 4%).
+        if (sum > width * 1.2)
+            return false;
+    }
+    if (sum <= width * 0.97)
+        return true;
+    return metrics.horizontalAdvance(paragraph) <= width;
+}
+
+} // namespace
 
 int wrappedLineCount(const QString& text, const QFont& font, qreal width, int maxLines)
 {
@@ -69,7 +111,7 @@ int wrappedLineCount(const QString& text, const QFont& font, qreal width, int ma
         const int left = maxLines - count;
         if (left == 0)
             break;
-        if (metrics.horizontalAdvance(paragraph) <= width)
+        if (fitsOnOneLine(paragraph, font, metrics, width))
             count += 1;
         else if (left <= 2)
             count += left;

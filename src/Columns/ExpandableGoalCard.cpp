@@ -41,12 +41,25 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setObjectName(QStringLiteral("fadeBand"));
     }
+    // Where the content ends, in the band's coordinates.
+    void setContentBottom(int bottom)
+    {
+        if (bottom == m_contentBottom)
+            return;
+        m_contentBottom = bottom;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // A material over the bare board shows nothing but the board (its blur of a plain background is
+        // that background); without a blur, painting white there would leave a ghost under a short column.
+        if (m_contentBottom <= 0)
+            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipRect(0, 0, width(), m_contentBottom);
         QLinearGradient gradient(0, 0, 0, height());
         gradient.setColorAt(0, QColor(255, 255, 255, 0));
         // Ultra-thin material without a blur behind widgets: white, strong enough to fade the content out.
@@ -55,6 +68,9 @@ protected:
         const QRectF band(0, -ExpandableGoalCard::cornerRadius, width(), height() + ExpandableGoalCard::cornerRadius);
         painter.fillPath(roundedPath(band, ExpandableGoalCard::cornerRadius), gradient);
     }
+
+private:
+    int m_contentBottom = 0;
 };
 
 // The expanded card's shadow, drawn by a sibling just behind the card so it can reach past the
@@ -173,7 +189,6 @@ void ExpandableGoalCard::setContent(QWidget* content)
     delete m_content;
     m_content = content;
     m_naturalHeight.reset();
-    m_contentHintWidth.reset();
     if (content) {
         content->setParent(this);
         content->show();
@@ -208,10 +223,10 @@ int ExpandableGoalCard::heightForWidth(int width) const
 
 QSize ExpandableGoalCard::sizeHint() const
 {
-    // Layouts ask for the hint at every pass; the content's own is kept like its natural height.
-    if (!m_contentHintWidth)
-        m_contentHintWidth = m_content ? m_content->sizeHint().width() : 0;
-    return QSize(*m_contentHintWidth, heightForWidth(*m_contentHintWidth));
+    // The grid always gives the card its width; the hint is for the width the card has, so asking for it
+    // measures nothing new (a collapsed card measures nothing at all).
+    const int width = this->width() > 0 ? this->width() : 320;
+    return QSize(width, heightForWidth(width));
 }
 
 QSize ExpandableGoalCard::minimumSizeHint() const
@@ -279,7 +294,6 @@ bool ExpandableGoalCard::event(QEvent* event)
     // The content asks for a new size (its todos or windows changed): lay it out again and tell the grid.
     if (event->type() == QEvent::LayoutRequest) {
         m_naturalHeight.reset();
-        m_contentHintWidth.reset();
         layoutContent();
         updateGeometry();
     } else if (event->type() == QEvent::ParentChange) {
@@ -298,6 +312,8 @@ void ExpandableGoalCard::layoutContent()
     if (m_content)
         m_content->setGeometry(0, 0, width(), naturalHeight(width()));
     m_fadeBand->setGeometry(0, height() - fadeBandHeight, width(), fadeBandHeight);
+    static_cast<FadeBand*>(m_fadeBand)
+        ->setContentBottom(m_content ? m_content->geometry().bottom() + 1 - m_fadeBand->y() : 0);
 }
 
 void ExpandableGoalCard::updateDecorations()

@@ -76,7 +76,6 @@ private:
     bool m_reduceMotion = false;
     bool m_watchingParent = false;
     mutable std::optional<std::pair<int, int>> m_naturalHeight; // width, height
-    mutable std::optional<int> m_contentHintWidth;
 };
 
 } // namespace tamso

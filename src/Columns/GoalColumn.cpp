@@ -1,7 +1,7 @@
 #include "Columns/GoalColumn.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Badges.h"
-#include "Columns/ColumnAccessibility.h"
 #include "Columns/ColumnCardFace.h"
 #include "Columns/ColumnText.h"
 #include "Columns/GoalColumnParts.h"
@@ -172,6 +172,20 @@ void CapsuleButton::paintEvent(QPaintEvent*)
 // --- header
 
 namespace {
+// A control goes when its callback does. It may be the one whose click led here, so it is hidden now
+// and deleted once its event has returned.
+template <typename T>
+void discard(T*& widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+} // namespace
+
+namespace {
 constexpr int dotSize = 10;
 constexpr int headerSpacing = 10;
 constexpr int actionSpacing = 6;
@@ -206,8 +220,7 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
 
     // 1. Add-todo button or checklist badge.
     if (value.onRequestAddTodo) {
-        delete m_checklist;
-        m_checklist = nullptr;
+        discard(m_checklist);
         if (!m_addTodo) {
             m_addTodo = new AddIconButton(AddIconKind::todo, QSize(24, 24), this);
             m_addTodo->setObjectName(QStringLiteral("addTodoButton"));
@@ -221,8 +234,7 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
         m_addTodo->setToolTip(copy.addTodo());
         m_addTodo->setAccessibleName(copy.addTodo());
     } else {
-        delete m_addTodo;
-        m_addTodo = nullptr;
+        discard(m_addTodo);
         if (!m_checklist) {
             m_checklist = new GoalMetricBadge(QStringLiteral("checklist"), value.todoCount, this);
             m_checklist->setObjectName(QStringLiteral("checklistBadge"));
@@ -245,8 +257,7 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
         m_priority->setToolTip(copy.priorityMenuHelp());
         m_priority->setAccessibleName(copy.priorityBadge(*value.priority));
     } else {
-        delete m_priority;
-        m_priority = nullptr;
+        discard(m_priority);
     }
 
     // 3. All button.
@@ -267,15 +278,13 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
         m_all->setToolTip(copy.showAllWindowsHelp());
         m_all->setAccessibleName(copy.showAllWindowsHelp());
     } else {
-        delete m_all;
-        m_all = nullptr;
+        discard(m_all);
     }
 
     // 4. Window menu or window badge.
     const qint64 windowCount = value.windows.size();
     if (value.onAddTerminal && value.onAddChrome) {
-        delete m_windowBadge;
-        m_windowBadge = nullptr;
+        discard(m_windowBadge);
         if (!m_windowMenuBadge) {
             m_windowMenuBadge = new GoalActionBadge(QStringLiteral("macwindow"), windowCount, this);
             m_windowMenuBadge->setObjectName(QStringLiteral("windowMenuBadge"));
@@ -283,7 +292,8 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
             m_windowMenuBadge->show();
         }
         if (!m_windowMenu || languageChanged) {
-            delete m_windowMenu;
+            if (m_windowMenu)
+                m_windowMenu->deleteLater(); // it may be the menu whose item led here
             m_windowMenu = m_column->makeWindowMenu().release();
             m_windowMenu->setParent(this, m_windowMenu->windowFlags());
             m_windowMenuBadge->setMenu(m_windowMenu);
@@ -291,9 +301,9 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
         m_windowMenuBadge->setValue(windowCount);
         m_windowMenuBadge->setToolTip(copy.addWindowMenuHelp());
     } else {
-        delete m_windowMenuBadge;
-        m_windowMenuBadge = nullptr;
-        delete m_windowMenu;
+        discard(m_windowMenuBadge);
+        if (m_windowMenu)
+            m_windowMenu->deleteLater();
         m_windowMenu = nullptr;
         if (!m_windowBadge) {
             m_windowBadge = new GoalMetricBadge(QStringLiteral("macwindow"), windowCount, this);
@@ -316,8 +326,7 @@ void GoalColumnHeader::apply(const GoalColumnValue& value, const GoalColumnValue
         m_actions->setToolTip(copy.moreGoalActions());
         m_actions->setAccessibleName(copy.moreGoalActions());
     } else {
-        delete m_actions;
-        m_actions = nullptr;
+        discard(m_actions);
     }
 
     setAccessibleName(value.title);
@@ -480,7 +489,8 @@ void GoalWindowArea::apply(const GoalColumnValue& value, bool firstValue)
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (!shown.contains(it.key())) {
             m_layout->removeWidget(it.value());
-            delete it.value();
+            it.value()->hide();
+            it.value()->deleteLater(); // it may be the card whose click led to this value
             it = m_cards.erase(it);
             geometryChanged = true;
         } else {
@@ -817,7 +827,7 @@ void GoalRenameSheet::setDraft(const QString& draft)
 
 GoalColumn::GoalColumn(QWidget* parent) : ExpandableGoalCard(parent)
 {
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::List);
     setObjectName(QStringLiteral("goalColumn"));
     m_content = new GoalColumnContent(this);
     m_content->setParts(new GoalColumnHeader(this), new GoalWindowArea(this));

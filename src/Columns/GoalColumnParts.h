@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of a goal column: its card face, header, window area and rename sheet. Only GoalColumn
+// The parts of a goal column: its card face, header, window area and rename sheet. Only GoalColumn
 // makes them; tests reach them through it.
 
 #include "Columns/ColumnCardFace.h"

@@ -1,7 +1,7 @@
 #include "Columns/TodoRow.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Badges.h"
-#include "Columns/ColumnAccessibility.h"
 #include "Columns/ColumnCardFace.h"
 #include "Columns/ColumnText.h"
 #include "Columns/Symbols.h"
@@ -221,7 +221,7 @@ TodoDragHandle::TodoDragHandle(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("todoDragHandle"));
     setFixedSize(handleWidth, controlHeight);
     setCursor(Qt::OpenHandCursor);
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::Button);
 }
 
 void TodoDragHandle::setInteractive(bool interactive)
@@ -276,7 +276,7 @@ TodoRow::TodoRow(const TodoRowActions& actions, QWidget* parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("todoRow"));
     setAcceptDrops(true);
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::ListItem);
     m_handle = new TodoDragHandle(this);
     m_status = makeSymbolButton(QStringLiteral("circle"), 14, SystemColor::blue(), QSize(statusWidth, controlHeight),
                                 QStringLiteral("todoStatusButton"), this);
@@ -345,21 +345,27 @@ bool TodoRow::setValue(const TodoRowValue& value, const QString& draft)
     return true;
 }
 
+namespace {
+// Setting a name tells screen readers it changed; an unchanged one is left alone.
+void setTexts(QWidget* widget, const QString& toolTip, const QString& name)
+{
+    if (widget->toolTip() != toolTip)
+        widget->setToolTip(toolTip);
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+} // namespace
+
 void TodoRow::updateTexts()
 {
     const bool goal = m_value.kind == TodoRowKind::goal;
-    setAccessibleName(m_value.todo.title);
-    if (goal) {
-        m_handle->setToolTip(m_value.copy.todoHandleHelp());
-        m_handle->setAccessibleName(m_value.copy.todoHandleAccessibilityLabel());
-        m_status->setToolTip(m_value.copy.statusHelp(m_value.todo.status));
-        m_status->setAccessibleName(m_value.copy.statusAccessibilityLabel(m_value.todo.status));
-    } else {
-        m_handle->setToolTip(QString());
-        m_handle->setAccessibleName(QString());
-        m_status->setToolTip(QString());
-        m_status->setAccessibleName(QString());
-    }
+    if (accessibleName() != m_value.todo.title)
+        setAccessibleName(m_value.todo.title);
+    // The All-todos list has no tooltips or labels on its handle and status button.
+    setTexts(m_handle, goal ? m_value.copy.todoHandleHelp() : QString(),
+             goal ? m_value.copy.todoHandleAccessibilityLabel() : QString());
+    setTexts(m_status, goal ? m_value.copy.statusHelp(m_value.todo.status) : QString(),
+             goal ? m_value.copy.statusAccessibilityLabel(m_value.todo.status) : QString());
 }
 
 void TodoRow::applyEditing(const QString& draft)
@@ -398,8 +404,10 @@ void TodoRow::applyEditing(const QString& draft)
                                    QSize(editButtonWidth, controlHeight), QStringLiteral("todoCloseButton"), this)
                 : makeSymbolButton(QStringLiteral("checkmark.circle.fill"), 13, SystemColor::blue(),
                                    QSize(editButtonWidth, controlHeight), QStringLiteral("todoConfirmButton"), this);
-            if (goal)
+            if (goal) {
                 m_editButton->setToolTip(m_value.copy.cancel());
+                m_editButton->setAccessibleName(m_value.copy.cancel());
+            }
             connect(m_editButton, &QAbstractButton::clicked, this, [this, goal] {
                 if (goal) {
                     if (m_actions.close)
@@ -711,14 +719,19 @@ qreal TodoListView::springProgress(qreal normalized)
 bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QString& draft)
 {
     bool changed = false;
+    bool moved = false; // rows came, went or changed height: the list is laid out again
     QList<QUuid> order;
     order.reserve(qsizetype(values.size()));
+    std::vector<const TodoRowValue*> shown;
+    shown.reserve(values.size());
     QSet<QUuid> seen;
+    seen.reserve(qsizetype(values.size()));
     for (const TodoRowValue& value : values) {
         if (seen.contains(value.todo.id))
             continue; // identities are distinct; a repeated one is shown once
         seen.insert(value.todo.id);
         order << value.todo.id;
+        shown.push_back(&value);
     }
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!seen.contains(it.key())) {
@@ -732,32 +745,33 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             row->hide();
             row->deleteLater();
             it = m_rows.erase(it);
-            changed = true;
+            changed = moved = true;
         } else {
             ++it;
         }
     }
-    QSet<QUuid> done;
-    for (const TodoRowValue& value : values) {
-        if (done.contains(value.todo.id))
-            continue;
-        done.insert(value.todo.id);
-        TodoRow* row = m_rows.value(value.todo.id);
-        const bool made = !row;
-        if (made) {
+    for (const TodoRowValue* value : shown) {
+        TodoRow* row = m_rows.value(value->todo.id);
+        if (!row) {
             row = new TodoRow(m_actions, this);
-            m_rows.insert(value.todo.id, row);
-            changed = true;
-        }
-        if (row->setValue(value, draft))
-            changed = true;
-        if (made)
+            m_rows.insert(value->todo.id, row);
+            row->setValue(*value, draft);
             row->show();
+            changed = moved = true;
+            continue;
+        }
+        const int before = row->heightForWidth(row->width());
+        if (row->setValue(*value, draft)) {
+            changed = true;
+            if (row->heightForWidth(row->width()) != before)
+                moved = true;
+        }
     }
     const bool reordered = order != m_order;
     const bool animate = m_kind == TodoRowKind::goal && reordered && !m_order.isEmpty() && isVisible();
     m_order = order;
-    if (changed || reordered) {
+    // A row whose look changed repaints itself; the list moves rows only when their places changed.
+    if (moved || reordered) {
         updateGeometry();
         placeRows(animate);
         update();
@@ -940,8 +954,12 @@ void TodoListView::placeRows(bool animate)
     }
     if (isAnimating())
         m_animation->stop();
-    for (const QUuid& id : m_order)
-        m_rows.value(id)->setGeometry(targets.value(id));
+    for (const QUuid& id : m_order) {
+        TodoRow* row = m_rows.value(id);
+        const QRect target = targets.value(id);
+        if (row->geometry() != target)
+            row->setGeometry(target);
+    }
 }
 
 void TodoListView::resizeEvent(QResizeEvent*)

@@ -1,7 +1,7 @@
 #include "Columns/UnifiedTodoColumn.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/Badges.h"
-#include "Columns/ColumnAccessibility.h"
 #include "Columns/ColumnCardFace.h"
 #include "Columns/ColumnText.h"
 #include "Columns/Symbols.h"
@@ -138,7 +138,7 @@ void UnifiedTodoContent::clicked()
 
 UnifiedTodoColumn::UnifiedTodoColumn(QWidget* parent) : ExpandableGoalCard(parent)
 {
-    installColumnAccessibility();
+    setAccessibleRole(this, QAccessible::List);
     setObjectName(QStringLiteral("unifiedTodoColumn"));
     m_content = new UnifiedTodoContent(this);
 

@@ -183,6 +183,12 @@ void WindowCard::updateAccessibility()
     m_close->setAccessibleName(m_value.copy.closeAppProcess());
 }
 
+void WindowCard::accessiblePress()
+{
+    if (m_value.onFocus)
+        m_value.onFocus();
+}
+
 QString WindowCard::dragText() const
 {
     return QString::number(m_value.window.id);

@@ -72,6 +72,28 @@ inline void settle()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Counts the paint events of a widget and all its children but one (a field repaints for its cursor).
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* root, QWidget* except = nullptr)
+    {
+        const QList<QWidget*> watched = root->findChildren<QWidget*>() << root;
+        for (QWidget* widget : watched) {
+            if (widget != except)
+                widget->installEventFilter(this);
+        }
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 struct DropResult {
     bool enterAccepted = false;
     bool dropAccepted = false;

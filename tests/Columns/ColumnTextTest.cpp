@@ -42,4 +42,18 @@ TEST(ColumnText, WrapsToAtMostTheGivenLinesAndCutsTheLast)
     }
 }
 
+TEST(ColumnText, LineCountAgreesWithTheLayoutAtEveryWidth)
+{
+    // Near a line's own width the quick measure must give the layout's answer.
+    const QFont font = boardFont(12, QFont::Medium);
+    for (const QString& text : {QStringLiteral("Write the release notes"), QStringLiteral("AVATAR WAVE fifty"),
+                                QString::fromUtf8("和设计组确认首页插图"), QString::fromUtf8("Ελληνικά κείμενα")}) {
+        const qreal exact = QFontMetricsF(font).horizontalAdvance(text);
+        for (qreal width = exact * 0.9; width <= exact * 1.1; width += 0.5) {
+            EXPECT_EQ(wrappedLineCount(text, font, width, 2), wrappedLines(text, font, width, 2).size())
+                << text.toStdString() << " at " << width;
+        }
+    }
+}
+
 } // namespace

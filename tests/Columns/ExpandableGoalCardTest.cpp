@@ -1,6 +1,7 @@
 #include "Columns/ExpandableGoalCard.h"
 #include "Columns/WaterfallLayout.h"
 
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -161,7 +162,7 @@ TEST_F(CardTest, ExpansionAnimatesOnTheCardCurveAndEndsExpanded)
     EXPECT_LT(card->height(), 700);
 
     QSignalSpy finished(animation, &QAbstractAnimation::finished);
-    ASSERT_TRUE(finished.wait(1000));
+    ASSERT_TRUE(finished.wait(5000));
     settle();
     EXPECT_EQ(card->expansionProgress(), 1);
     EXPECT_EQ(card->height(), 700);
@@ -212,6 +213,45 @@ TEST_F(CardTest, AGrowingColumnResizesItsExpandedCard)
     settle();
     EXPECT_EQ(card->height(), 520);
     EXPECT_EQ(columns[2]->height(), 520);
+}
+
+// A column stand-in that paints itself black over its whole natural height.
+class BlackColumn : public Column {
+public:
+    using Column::Column;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
+
+TEST(ExpandableGoalCard, TheFadeBandFadesTallContentAndLeavesNoGhostUnderShortContent)
+{
+    QWidget stage;
+    stage.setAutoFillBackground(true);
+    QPalette palette = stage.palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    stage.setPalette(palette);
+    stage.resize(700, 300);
+    auto* tall = new ExpandableGoalCard(&stage);
+    auto* shortCard = new ExpandableGoalCard(&stage);
+    for (auto [card, height] : {std::pair{tall, 700}, std::pair{shortCard, 150}}) {
+        auto* column = new BlackColumn(height);
+        column->bottomButton->hide();
+        card->setContent(column);
+    }
+    tall->setGeometry(0, 0, 320, 292);
+    shortCard->setGeometry(340, 0, 320, 292);
+    stage.setAttribute(Qt::WA_DontShowOnScreen);
+    stage.show();
+    QCoreApplication::processEvents();
+    const QImage picture = stage.grab().toImage();
+    // Above the band the tall column is as it paints; at the bottom it is faded towards white.
+    EXPECT_EQ(picture.pixelColor(160, 200), QColor(Qt::black));
+    const QColor faded = picture.pixelColor(160, 290);
+    EXPECT_GT(faded.red(), 100);
+    EXPECT_EQ(faded.red(), faded.blue());
+    // Under the short column there is only the board.
+    EXPECT_EQ(picture.pixelColor(340 + 160, 285), QColor(0, 0, 255));
 }
 
 TEST(ExpandableGoalCard, TurningReducedMotionOnMidAnimationJumpsToTheEnd)

@@ -645,21 +645,8 @@ TEST_F(GoalColumnTest, EqualRedrawKeepsDraftFocusAndPaintsNothing)
     TodoRow* before = row(1);
     settle();
 
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-    } counter;
     // The field itself repaints for its blinking cursor.
-    const QList<QWidget*> watched = column->findChildren<QWidget*>() << column;
-    for (QWidget* w : watched) {
-        if (w != field)
-            w->installEventFilter(&counter);
-    }
+    PaintCounter counter(column, field);
 
     GoalColumnValue same = goalValue(log);
     same.isAddingTodo = true;

@@ -396,7 +396,12 @@ TEST_F(UnifiedTodoColumnTest, EqualRedrawKeepsTheDraftAndFocus)
     QTest::keyClicks(addField(), QStringLiteral("typing"));
     TodoField* field = addField();
     TodoRow* first = row(1);
-    show(unifiedValue(log));
+    settle();
+    {
+        PaintCounter counter(column, field);
+        show(unifiedValue(log));
+        EXPECT_EQ(counter.paints, 0);
+    }
     EXPECT_EQ(addField(), field);
     EXPECT_EQ(row(1), first);
     EXPECT_TRUE(field->hasFocus());

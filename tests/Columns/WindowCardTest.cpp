@@ -228,11 +228,12 @@ TEST_F(WindowCardTest, HoverSetsThePointingHandAndGrowsTheFacePressedWins)
 
     QTest::mousePress(&card, Qt::LeftButton, {}, QPoint(40, 100));
     EXPECT_TRUE(card.isPressed());
-    QTest::qWait(WindowCardButtonStyle::pressBeginMilliseconds + 60);
+    // Animated: it gets there once the short ease-out has run (a loaded machine may take longer).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.faceScale() == 0.985; }, 2000));
     EXPECT_DOUBLE_EQ(card.faceScale(), 0.985);
     EXPECT_DOUBLE_EQ(card.faceOpacity(), 0.82);
     QTest::mouseRelease(&card, Qt::LeftButton, {}, QPoint(40, 100));
-    QTest::qWait(WindowCardButtonStyle::pressEndMilliseconds + 60);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card.faceScale() == 1.012; }, 2000));
     EXPECT_DOUBLE_EQ(card.faceScale(), 1.012);
     EXPECT_DOUBLE_EQ(card.faceOpacity(), 1.0);
 
@@ -375,7 +376,14 @@ TEST_F(WindowCardTest, AccessibleNamesAndToolTipsAreTheCardTexts)
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->role(), QAccessible::Button);
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(&card)->text(QAccessible::Name), QStringLiteral("Notes"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&card);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Notes"));
+    // The press action switches to the window, like a click on the face.
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(calls.focus, 1);
+    EXPECT_EQ(calls.close, 0);
     EXPECT_EQ(card.accessibleName(), QStringLiteral("Notes"));
     EXPECT_EQ(card.accessibleDescription(), QStringLiteral("Editor"));
     EXPECT_EQ(card.closeButton()->toolTip(), copy.closeAppProcess());
