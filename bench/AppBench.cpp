@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -198,8 +200,10 @@ void BM_residentMemory(benchmark::State& state)
             app->store().refreshPreviews(fake->scheduler.now());
             fake->executor.runAll();
         }
-        // The desktop's own copies are not the application's memory.
+        // The desktop's own copies are not the application's memory; hand their pages back, or
+        // the freed heap would count as ours.
         fake->windowServer.images.clear();
+        malloc_trim(0);
         content->flushRedraw();
         content->repaint();
         QCoreApplication::processEvents();
