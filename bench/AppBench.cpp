@@ -15,6 +15,7 @@
 #include "Model/StoredForm.h"
 #include "Platform/Fake/FakePlatform.h"
 #include "Store/WindowStore.h"
+#include "support/LargeBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,57 +33,13 @@ using namespace tamso;
 
 namespace {
 
-constexpr int goalCount = 100;
-constexpr int todosPerGoal = 30;
-constexpr int unassignedCount = 500;
-constexpr quint32 windowCount = 200;
-constexpr int processCount = 20;
+using namespace tamso::bench;
 
 // The saved board and the desktop's windows, as the fake platform presents them.
 std::unique_ptr<FakePlatform> largeDesktop()
 {
     auto fake = std::make_unique<FakePlatform>();
-    qint64 order = 0;
-    QList<Goal> goals;
-    for (int g = 0; g < goalCount; ++g) {
-        Goal goal;
-        goal.id = QUuid::createUuid();
-        goal.title = QStringLiteral("Goal %1").arg(g);
-        goal.priority = allGoalPriorities[g % 4];
-        for (int t = 0; t < todosPerGoal; ++t) {
-            TodoItem todo;
-            todo.id = QUuid::createUuid();
-            todo.title = QStringLiteral("Todo %1 of goal %2").arg(t).arg(g);
-            todo.status = allTodoStatuses[t % 3];
-            todo.order = order++;
-            goal.todos.append(todo);
-        }
-        goals.append(goal);
-    }
-    QList<TodoItem> unassigned;
-    for (int t = 0; t < unassignedCount; ++t) {
-        TodoItem todo;
-        todo.id = QUuid::createUuid();
-        todo.title = QStringLiteral("Loose todo %1").arg(t);
-        todo.order = order++;
-        unassigned.append(todo);
-    }
-    fake->defaults.setValue(WindowStore::goalsKey, encodeGoals(goals));
-    fake->defaults.setValue(WindowStore::unassignedTodosKey, encodeTodos(unassigned));
-
-    WindowAssignments assignments;
-    for (quint32 n = 1; n <= windowCount; ++n) {
-        const qint32 pid = 1000 + qint32(n % processCount);
-        const QRectF bounds(n * 3, n * 2, 1280, 800);
-        const QString title = QStringLiteral("Window %1 — document").arg(n);
-        fake->windowServer.addWindow(FakeWindowServer::entry(n, pid, QStringLiteral("App %1").arg(pid), title, bounds));
-        if (!fake->workspace.applications.contains(pid))
-            fake->workspace.addApplication(pid, ActivationPolicy::regular, QStringLiteral("org.app%1").arg(pid));
-        fake->accessibility.addElement(pid, {bounds.topLeft(), bounds.size(), false, title, {}});
-        if (n % 3 == 0)
-            assignments.insert(QString::number(n), goals.at(int(n) % goalCount).id);
-    }
-    fake->defaults.setValue(WindowStore::assignmentsKey, encodeAssignments(assignments));
+    saveLargeBoard(*fake, fake->defaults, {[](quint32 n) { return QRectF(n * 3, n * 2, 1280, 800); }});
     return fake;
 }
 
@@ -221,12 +178,5 @@ BENCHMARK(BM_residentMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "Columns/GoalColumn.h"
 #include "Columns/UnifiedTodoColumn.h"
 #include "Columns/WaterfallLayout.h"
+#include "support/LargeBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,12 +28,9 @@ using namespace tamso;
 
 namespace {
 
-constexpr int goalCount = 100;
-constexpr int todosPerGoal = 30;
-constexpr int unassignedCount = 500;
-constexpr quint32 windowCount = 200;
+using namespace tamso::bench;
+
 constexpr quint32 windowsInGoals = 180;
-constexpr int processCount = 20;
 constexpr int boardWidth = 1346; // four columns
 
 struct BoardValues {
@@ -45,35 +43,12 @@ struct BoardValues {
     BoardValues()
     {
         qint64 order = 0;
-        for (int g = 0; g < goalCount; ++g) {
-            Goal goal;
-            goal.id = QUuid::createUuid();
-            goal.title = QStringLiteral("Goal %1").arg(g);
-            goal.accent = allGoalAccents[g % 5];
-            goal.priority = allGoalPriorities[g % 4];
-            for (int t = 0; t < todosPerGoal; ++t) {
-                TodoItem todo;
-                todo.id = QUuid::createUuid();
-                todo.title = QStringLiteral("Todo %1 of goal %2").arg(t).arg(g);
-                todo.status = allTodoStatuses[t % 3];
-                if (todo.status == TodoStatus::completed)
-                    todo.completedAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC).addSecs(t);
-                todo.order = order++;
-                goal.todos.append(todo);
-            }
-            goals.append(goal);
-        }
-        for (int t = 0; t < unassignedCount; ++t) {
-            TodoItem todo;
-            todo.id = QUuid::createUuid();
-            todo.title = QStringLiteral("Loose todo %1").arg(t);
-            todo.order = order++;
-            unassigned.append(todo);
-        }
+        goals = largeBoardGoals(order);
+        unassigned = largeBoardUnassignedTodos(order);
         for (quint32 n = 1; n <= windowCount; ++n) {
             WindowItem window;
             window.id = n;
-            window.processIdentifier = 1000 + qint32(n % processCount);
+            window.processIdentifier = ownerOfWindow(n);
             window.ownerName = QStringLiteral("App %1").arg(window.processIdentifier);
             window.title = QStringLiteral("Window %1 — document").arg(n);
             window.isOnScreen = true;
@@ -379,12 +354,5 @@ BENCHMARK(BM_CardExpansionFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "Platform/Fake/FakePlatform.h"
 #include "Platform/Qt/QtDefaultsStore.h"
 #include "Store/WindowStore.h"
+#include "support/LargeBoard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,11 +28,7 @@ using namespace tamso;
 
 namespace {
 
-constexpr int goalCount = 100;
-constexpr int todosPerGoal = 30;
-constexpr int unassignedCount = 500;
-constexpr quint32 windowCount = 200;
-constexpr int processCount = 20;
+using namespace tamso::bench;
 
 struct LargeBoard {
     FakePlatform fake;
@@ -42,55 +39,14 @@ struct LargeBoard {
     explicit LargeBoard(DefaultsStore* otherDefaults = nullptr)
         : defaults(otherDefaults ? *otherDefaults : fake.defaults)
     {
-        qint64 order = 0;
-        QList<Goal> goals;
-        for (int g = 0; g < goalCount; ++g) {
-            Goal goal;
-            goal.id = QUuid::createUuid();
-            goal.title = QStringLiteral("Goal %1").arg(g);
-            goal.priority = allGoalPriorities[g % 4];
-            for (int t = 0; t < todosPerGoal; ++t) {
-                TodoItem todo;
-                todo.id = QUuid::createUuid();
-                todo.title = QStringLiteral("Todo %1 of goal %2").arg(t).arg(g);
-                todo.status = allTodoStatuses[t % 3];
-                if (todo.status == TodoStatus::completed)
-                    todo.completedAt = QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC).addSecs(t);
-                todo.order = order++;
-                goal.todos.append(todo);
-            }
-            goals.append(goal);
+        saveLargeBoard(
+            fake, defaults,
+            {[](quint32 n) { return QRectF(n * 3, n * 2, 800 + n, 600); }, [](quint32 n) { return n % 7 != 0; }});
+        for (quint32 n = 2; n <= windowCount; n += 2) {
+            QImage image(64, 40, QImage::Format_ARGB32);
+            image.fill(Qt::darkGray);
+            fake.windowServer.images.insert(n, image);
         }
-        QList<TodoItem> unassigned;
-        for (int t = 0; t < unassignedCount; ++t) {
-            TodoItem todo;
-            todo.id = QUuid::createUuid();
-            todo.title = QStringLiteral("Loose todo %1").arg(t);
-            todo.order = order++;
-            unassigned.append(todo);
-        }
-        defaults.setValue(WindowStore::goalsKey, encodeGoals(goals));
-        defaults.setValue(WindowStore::unassignedTodosKey, encodeTodos(unassigned));
-
-        WindowAssignments assignments;
-        for (quint32 n = 1; n <= windowCount; ++n) {
-            const qint32 pid = 1000 + qint32(n % processCount);
-            const QRectF bounds(n * 3, n * 2, 800 + n, 600);
-            const QString title = QStringLiteral("Window %1 — document").arg(n);
-            const QVariantMap entry = FakeWindowServer::entry(n, pid, QStringLiteral("App %1").arg(pid), title, bounds);
-            fake.windowServer.addWindow(entry, n % 7 != 0);
-            if (!fake.workspace.applications.contains(pid))
-                fake.workspace.addApplication(pid, ActivationPolicy::regular, QStringLiteral("org.app%1").arg(pid));
-            fake.accessibility.addElement(pid, {bounds.topLeft(), bounds.size(), false, title, {}});
-            if (n % 2 == 0) {
-                QImage image(64, 40, QImage::Format_ARGB32);
-                image.fill(Qt::darkGray);
-                fake.windowServer.images.insert(n, image);
-            }
-            if (n % 3 == 0)
-                assignments.insert(QString::number(n), goals.at(int(n) % goalCount).id);
-        }
-        defaults.setValue(WindowStore::assignmentsKey, encodeAssignments(assignments));
 
         store = std::make_unique<WindowStore>(Platform{fake.windowServer, fake.accessibility, fake.workspace, defaults,
                                                        fake.scheduler, fake.executor, nullptr},
@@ -385,12 +341,5 @@ BENCHMARK(BM_previewMemory)->Arg(100)->Arg(200)->Arg(240)->Iterations(1)->Unit(b
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runQtBenchmarks(argc, argv);
 }
