@@ -30,6 +30,8 @@ namespace {
 
 constexpr quint32 maxClientListWords = 65536;
 constexpr std::size_t maxClientWindows = 4096;
+// Window managers put a frame or two between a client and the root; deeper is not followed.
+constexpr int maxAncestorDepth = 8;
 constexpr quint32 maxAtomListWords = 64;
 constexpr quint32 maxSupportedWords = 4096;
 constexpr double desktopEntryLifetime = 30.0;
@@ -398,7 +400,9 @@ struct Session::WindowCookies {
     xcb_get_geometry_cookie_t geometry;
     xcb_translate_coordinates_cookie_t position;
     xcb_get_window_attributes_cookie_t attributes;
+    xcb_query_tree_cookie_t tree;
     std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
+    xcb_window_t parent = XCB_NONE; // as the read found it
 };
 
 Session::WindowCookies Session::requestWindow(xcb_connection_t* c, xcb_window_t window, bool withClientIds)
@@ -420,6 +424,7 @@ Session::WindowCookies Session::requestWindow(xcb_connection_t* c, xcb_window_t 
     k.geometry = xcb_get_geometry(c, window);
     k.position = xcb_translate_coordinates(c, window, m_root, 0, 0);
     k.attributes = xcb_get_window_attributes(c, window);
+    k.tree = xcb_query_tree(c, window);
     k.mark = requestProperty(c, window, m_markAtom, 1);
     k.wmState = requestProperty(c, window, m_wmStateAtom, 2);
     if (withClientIds) {
@@ -447,6 +452,8 @@ std::optional<ClientWindow> Session::collectWindow(xcb_connection_t* c, WindowCo
     auto geometry = takeReply(xcb_get_geometry_reply(c, k.geometry, nullptr));
     auto position = takeReply(xcb_translate_coordinates_reply(c, k.position, nullptr));
     auto attributes = takeReply(xcb_get_window_attributes_reply(c, k.attributes, nullptr));
+    if (auto tree = takeReply(xcb_query_tree_reply(c, k.tree, nullptr)))
+        k.parent = tree->parent;
     PropertyReply mark = takeProperty(c, k.mark);
     PropertyReply wmState = takeProperty(c, k.wmState);
     Reply<xcb_res_query_client_ids_reply_t> clientIds;
@@ -593,6 +600,10 @@ void Session::readRoot()
     const auto activeCookie = requestProperty(c, m_root, m_ewmh._NET_ACTIVE_WINDOW, 1);
     const auto supportedCookie = requestProperty(c, m_root, m_ewmh._NET_SUPPORTED, maxSupportedWords);
     const auto checkCookie = requestProperty(c, m_root, m_ewmh._NET_SUPPORTING_WM_CHECK, 1);
+    // The root's children once; the root's selection keeps them current after that.
+    std::optional<xcb_query_tree_cookie_t> childrenCookie;
+    if (!m_rootChildrenKnown)
+        childrenCookie = xcb_query_tree(c, m_root);
     noteRoundTrip();
     PropertyReply stacking = takeProperty(c, stackingCookie);
     PropertyReply list = takeProperty(c, listCookie);
@@ -600,6 +611,13 @@ void Session::readRoot()
     PropertyReply active = takeProperty(c, activeCookie);
     PropertyReply supported = takeProperty(c, supportedCookie);
     PropertyReply check = takeProperty(c, checkCookie);
+    if (childrenCookie) {
+        if (auto tree = takeReply(xcb_query_tree_reply(c, *childrenCookie, nullptr))) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            m_rootChildren = QSet<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get()));
+            m_rootChildrenKnown = true;
+        }
+    }
 
     for (quint32 atom : words(supported, XCB_ATOM_ATOM)) {
         root->supportsActiveWindow = root->supportsActiveWindow || atom == m_ewmh._NET_ACTIVE_WINDOW;
@@ -667,8 +685,8 @@ void Session::takeEvents()
     const auto touch = [this](xcb_window_t window) {
         if (m_known.contains(window) || m_unmanaged.contains(window))
             m_dirty.insert(window);
-        else if (m_fromTree)
-            m_rootDirty = true;
+        else if (!touchAncestor(window) && m_fromTree)
+            m_rootDirty = true; // not the ancestor of a client: perhaps a new client
     };
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_events)) {
         switch (event->response_type & 0x7f) {
@@ -687,12 +705,28 @@ void Session::takeEvents()
         case XCB_CONFIGURE_NOTIFY: touch(reinterpret_cast<const xcb_configure_notify_event_t*>(event)->window); break;
         case XCB_MAP_NOTIFY: touch(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window); break;
         case XCB_UNMAP_NOTIFY: touch(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window); break;
-        case XCB_REPARENT_NOTIFY: touch(reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window); break;
+        case XCB_REPARENT_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            const xcb_window_t window = e->window;
+            if (e->parent == m_root)
+                m_rootChildren.insert(window);
+            else
+                m_rootChildren.remove(window);
+            touch(window);
+            // A client's ancestors are walked again when one of them moved to another parent.
+            const QList<xcb_window_t> below = m_clientOfAncestor.values(window);
+            for (xcb_window_t client : below)
+                forgetAncestors(client);
+            break;
+        }
         case XCB_DESTROY_NOTIFY: {
             // Forgotten at once: a window that gets its id next is new to us, watched and numbered
             // afresh, even while a list still names the id.
             const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+            m_rootChildren.remove(window);
+            touchAncestor(window); // a frame that goes leaves its client elsewhere, or takes it along
             touchClaim(window);
+            forgetAncestors(window);
             m_unmanaged.remove(window);
             if (m_known.remove(window)) {
                 m_dirty.remove(window);
@@ -702,12 +736,103 @@ void Session::takeEvents()
             break;
         }
         case XCB_CREATE_NOTIFY:
+            if (reinterpret_cast<const xcb_create_notify_event_t*>(event)->parent == m_root)
+                m_rootChildren.insert(reinterpret_cast<const xcb_create_notify_event_t*>(event)->window);
             if (m_fromTree)
                 m_rootDirty = true; // a new child matters only when the children are the clients
             break;
         default: break; // errors of selections on windows that went: the next read finds them gone
         }
         std::free(event);
+    }
+}
+
+void Session::forgetAncestors(xcb_window_t window)
+{
+    const auto chain = m_ancestorsOf.constFind(window);
+    if (chain == m_ancestorsOf.constEnd())
+        return;
+    for (xcb_window_t ancestor : chain.value()) {
+        m_clientOfAncestor.remove(ancestor, window);
+        if (m_clientOfAncestor.contains(ancestor))
+            continue; // another client's ancestor too
+        // Unchecked: an ancestor that is gone took the selection with it.
+        const quint32 none = 0;
+        if (m_watchedAncestors.remove(ancestor))
+            xcb_change_window_attributes(m_events, ancestor, XCB_CW_EVENT_MASK, &none);
+    }
+    m_ancestorsOf.erase(chain);
+}
+
+bool Session::touchAncestor(xcb_window_t window)
+{
+    bool any = false;
+    for (auto it = m_clientOfAncestor.constFind(window); it != m_clientOfAncestor.constEnd() && it.key() == window;
+         ++it) {
+        m_dirty.insert(it.value());
+        any = true;
+    }
+    return any;
+}
+
+void Session::watchAncestors(const std::vector<std::pair<xcb_window_t, xcb_window_t>>& parents)
+{
+    // A client's place on the root is its frame's place: a window manager moves, maps and
+    // unmaps the frame, and the client itself hears of that only when the manager chooses to
+    // tell it (it does not while the window is minimised, nor during its animations). So each
+    // ancestor up to the root counts as a change of the client. The root's children report to
+    // the root's selection already; deeper ancestors are watched themselves, and their client
+    // is read again once they are, since the first read came before the selection.
+    struct Walk {
+        xcb_window_t client;
+        xcb_window_t at;
+        std::vector<xcb_window_t> chain;
+    };
+    std::vector<Walk> walks;
+    for (const auto& [client, parent] : parents) {
+        const auto known = m_ancestorsOf.constFind(client);
+        if (known != m_ancestorsOf.constEnd() && (known->empty() ? parent == m_root : known->front() == parent))
+            continue; // the same parent: the rest is known, as a reparenting above makes it forgotten
+        std::vector<xcb_window_t> chain;
+        if (parent != XCB_NONE && parent != m_root)
+            chain.push_back(parent);
+        walks.push_back({client, parent, std::move(chain)});
+    }
+    for (int depth = 0; depth < maxAncestorDepth; ++depth) {
+        std::vector<std::pair<std::size_t, xcb_query_tree_cookie_t>> pending;
+        for (std::size_t i = 0; i < walks.size(); ++i) {
+            if (walks[i].at != XCB_NONE && walks[i].at != m_root && !m_rootChildren.contains(walks[i].at))
+                pending.emplace_back(i, xcb_query_tree(m_events, walks[i].at));
+        }
+        if (pending.empty())
+            break;
+        noteRoundTrip();
+        for (const auto& [i, cookie] : pending) {
+            auto tree = takeReply(xcb_query_tree_reply(m_events, cookie, nullptr));
+            Walk& walk = walks[i];
+            walk.at = tree ? tree->parent : XCB_NONE;
+            if (walk.at != XCB_NONE && walk.at != m_root)
+                walk.chain.push_back(walk.at);
+        }
+    }
+    for (Walk& walk : walks) {
+        if (m_ancestorsOf.value(walk.client) == walk.chain)
+            continue;
+        forgetAncestors(walk.client);
+        bool selected = false;
+        for (std::size_t i = 0; i < walk.chain.size(); ++i) {
+            const xcb_window_t ancestor = walk.chain[i];
+            m_clientOfAncestor.insert(ancestor, walk.client);
+            if (i + 1 < walk.chain.size() && !m_watchedAncestors.contains(ancestor)) {
+                const quint32 mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(m_events, ancestor, XCB_CW_EVENT_MASK, &mask);
+                m_watchedAncestors.insert(ancestor);
+                selected = true;
+            }
+        }
+        if (selected)
+            m_dirty.insert(walk.client);
+        m_ancestorsOf.insert(walk.client, std::move(walk.chain));
     }
 }
 
@@ -816,6 +941,7 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         m_ownMarkWrites.remove(it.key());
         if (it->claimedPid)
             m_touchedClaims.insert(*it->claimedPid);
+        forgetAncestors(it.key());
         it = m_known.erase(it);
     }
 
@@ -839,6 +965,7 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
     if (!cookies.empty())
         noteRoundTrip();
     std::vector<xcb_window_t> renumber;
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> parents; // each window read, and its parent
     for (WindowCookies& k : cookies) {
         auto window = collectWindow(c, k, m_fromTree);
         touchClaim(k.window);
@@ -850,6 +977,7 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
         // may pass to a new window the list then names, with no event of ours to tell.
         if (!window || (!m_fromTree && !window->managed)) {
             m_known.remove(k.window);
+            forgetAncestors(k.window);
             if (window)
                 m_unmanaged.insert(k.window);
             else
@@ -865,7 +993,9 @@ std::shared_ptr<const ClientSnapshot> Session::updateSnapshot()
             renumber.push_back(k.window);
         }
         m_known.insert(k.window, std::move(*window));
+        parents.emplace_back(k.window, k.parent);
     }
+    watchAncestors(parents);
     if (settleNumbers(renumber)) {
         // The marks are on the server before any number is handed out: reads on the other
         // connection (capture, raise) and other clients then see them.

@@ -177,6 +177,11 @@ private:
     void readRoot();
     void takeEvents();
     bool settleNumbers(const std::vector<xcb_window_t>& changed); // whether it wrote marks
+    // Learns the windows between each client read and the root (from its parent on), so their
+    // changes count as the client's.
+    void watchAncestors(const std::vector<std::pair<xcb_window_t, xcb_window_t>>& parents);
+    void forgetAncestors(xcb_window_t window);
+    bool touchAncestor(xcb_window_t window); // whether it is a known client's ancestor
     bool isOtherClientsWindow(xcb_window_t window) const;
     void touchClaim(xcb_window_t window); // its process is looked up again at the next build
     void discardEvents();
@@ -230,6 +235,11 @@ private:
     QSet<xcb_window_t> m_dirty; // known windows to read again
     QSet<xcb_window_t> m_unmanaged; // listed, watched, but not (yet) managed client windows
     QSet<xcb_window_t> m_vanished; // listed but gone when read
+    QHash<xcb_window_t, std::vector<xcb_window_t>> m_ancestorsOf; // known client: parent first, root left out
+    QMultiHash<xcb_window_t, xcb_window_t> m_clientOfAncestor;
+    QSet<xcb_window_t> m_watchedAncestors; // those below the root's children, selected by us
+    QSet<xcb_window_t> m_rootChildren; // kept from the root's events once read
+    bool m_rootChildrenKnown = false;
     QHash<xcb_window_t, int> m_ownMarkWrites; // mark changes of our own still to come as events
     QHash<quint32, xcb_window_t> m_numbered; // every number given or accepted this session
     QHash<qint32, ProcessState> m_claims; // the processes the last build credited or refused

@@ -3,7 +3,11 @@
 
 #include "support/X11TestSupport.h"
 
+#include <QJsonDocument>
+
+#include <algorithm>
 #include <functional>
+#include <string>
 
 using namespace tamso;
 using namespace tamso::testing;
@@ -20,6 +24,36 @@ QString titleIn(const QVariantList& list, quint32 window)
 {
     const auto entry = entryFor(list, window);
     return entry ? entry->value(WindowListKey::name).toString() : QString();
+}
+
+// Where two lists first differ, in words: which entry (by position and number) and which field.
+std::string firstDifference(const std::optional<QVariantList>& fed, const std::optional<QVariantList>& fresh)
+{
+    if (!fed || !fresh)
+        return fed ? "the fresh read failed" : "the fed read failed";
+    const auto describe = [](const QVariant& value) -> std::string {
+        if (!value.isValid())
+            return "(absent)";
+        if (value.typeId() == QMetaType::QVariantMap)
+            return QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString();
+        return value.toString().toStdString();
+    };
+    for (qsizetype i = 0; i < std::max(fed->size(), fresh->size()); ++i) {
+        const QVariantMap a = i < fed->size() ? fed->at(i).toMap() : QVariantMap();
+        const QVariantMap b = i < fresh->size() ? fresh->at(i).toMap() : QVariantMap();
+        if (a == b)
+            continue;
+        QStringList keys = a.keys() + b.keys();
+        keys.removeDuplicates();
+        for (const QString& key : keys) {
+            if (a.value(key) == b.value(key))
+                continue;
+            return "entry " + std::to_string(i) + " (number " + std::to_string(a.value(WindowListKey::number).toUInt())
+                + " fed, " + std::to_string(b.value(WindowListKey::number).toUInt()) + " fresh): " + key.toStdString()
+                + " is " + describe(a.value(key)) + " fed, " + describe(b.value(key)) + " fresh";
+        }
+    }
+    return "none";
 }
 
 bool xdotool(XServer& server, QStringList arguments)
@@ -137,7 +171,8 @@ TEST_F(X11Snapshot, EventFedListsEqualAFreshFullReadAfterEachKindOfChange)
             },
             3000))
             << "fed " << fedAll->size() << " windows, " << fedOnScreen->size() << " on screen; fresh "
-            << freshAll->size() << ", " << freshOnScreen->size();
+            << freshAll->size() << ", " << freshOnScreen->size() << "; all windows differ at "
+            << firstDifference(fedAll, freshAll) << "; on screen at " << firstDifference(fedOnScreen, freshOnScreen);
     }
     for (const XServer::Client& client : windows)
         clients.push_back(client.pid);
