@@ -917,10 +917,8 @@ bool TodoListView::isAnimating() const
 
 void TodoListView::placeRows(bool animate)
 {
+    // The frames follow m_order one for one, so no lookup table is needed.
     const std::vector<QRect> frames = targetFrames(width());
-    QHash<QUuid, QRect> targets;
-    for (qsizetype i = 0; i < m_order.size(); ++i)
-        targets.insert(m_order[i], frames[size_t(i)]);
     if (m_addRow)
         m_addRow->setGeometry(frames.back());
 
@@ -954,9 +952,9 @@ void TodoListView::placeRows(bool animate)
     }
     if (isAnimating())
         m_animation->stop();
-    for (const QUuid& id : m_order) {
-        TodoRow* row = m_rows.value(id);
-        const QRect target = targets.value(id);
+    for (qsizetype i = 0; i < m_order.size(); ++i) {
+        TodoRow* row = m_rows.value(m_order[i]);
+        const QRect& target = frames[size_t(i)];
         if (row->geometry() != target)
             row->setGeometry(target);
     }
