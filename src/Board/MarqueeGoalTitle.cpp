@@ -39,6 +39,7 @@ void MarqueeGoalTitle::setText(const QString& text)
     if (text == m_text)
         return;
     m_text = text;
+    m_textWidth.reset();
     setAccessibleName(text);
     startMarquee();
 }
@@ -48,12 +49,16 @@ void MarqueeGoalTitle::setEmphasized(bool emphasized)
     if (emphasized == m_emphasized)
         return;
     m_emphasized = emphasized;
+    m_textWidth.reset();
     startMarquee();
 }
 
 qreal MarqueeGoalTitle::textWidth() const
 {
-    return QFontMetricsF(titleFont(m_emphasized)).horizontalAdvance(m_text);
+    // Every paint asks; shaping the text is what costs, so the answer is kept until text or font change.
+    if (!m_textWidth)
+        m_textWidth = QFontMetricsF(titleFont(m_emphasized)).horizontalAdvance(m_text);
+    return *m_textWidth;
 }
 
 int MarqueeGoalTitle::passDuration() const
@@ -110,6 +115,15 @@ void MarqueeGoalTitle::paintEvent(QPaintEvent*)
     }
     painter.drawText(QRectF(m_offset, 0, width, height), flags, m_text);
     painter.drawText(QRectF(m_offset + width + m_gap, 0, width, height), flags, m_text);
+}
+
+void MarqueeGoalTitle::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
+        m_textWidth.reset();
+        startMarquee();
+    }
 }
 
 void MarqueeGoalTitle::showEvent(QShowEvent* event)

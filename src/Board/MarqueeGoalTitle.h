@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QVariantAnimation;
 
 namespace tamso {
@@ -48,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -59,6 +62,7 @@ private:
     qreal m_width;
     qreal m_gap;
     qreal m_offset = 0;
+    mutable std::optional<qreal> m_textWidth;
     QVariantAnimation* m_animation;
 };
 
