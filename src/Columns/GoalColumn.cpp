@@ -133,6 +133,7 @@ void CapsuleButton::setLook(const QString& symbol, const QString& text, const QC
     m_textColor = textColor;
     m_fill = fill;
     m_weight = weight;
+    m_hint.reset();
     setText(text);
     updateGeometry();
     update();
@@ -140,11 +141,26 @@ void CapsuleButton::setLook(const QString& symbol, const QString& text, const QC
 
 QSize CapsuleButton::sizeHint() const
 {
+    // Header layouts and paints ask again and again; measuring the label is what costs, so the answer is
+    // kept for as long as the label and its font stay.
+    if (m_hint && m_hint->first == text())
+        return m_hint->second;
     const QFontMetricsF metrics(labelFont());
     qreal width = metrics.horizontalAdvance(text()) + 14;
     if (!m_symbol.isEmpty())
         width += 12 + 4;
-    return QSize(int(std::ceil(width)), int(std::ceil(std::max<qreal>(metrics.height(), 12) + 8)));
+    const QSize hint(int(std::ceil(width)), int(std::ceil(std::max<qreal>(metrics.height(), 12) + 8)));
+    m_hint = std::pair(text(), hint);
+    return hint;
+}
+
+void CapsuleButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
+        m_hint.reset();
+        updateGeometry();
+    }
 }
 
 void CapsuleButton::paintEvent(QPaintEvent*)

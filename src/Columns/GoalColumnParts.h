@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -45,10 +46,12 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QFont labelFont() const;
+    mutable std::optional<std::pair<QString, QSize>> m_hint;
     QString m_symbol;
     QColor m_textColor;
     QColor m_fill;
