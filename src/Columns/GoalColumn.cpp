@@ -376,9 +376,24 @@ int GoalColumnHeader::textWidth(int width) const
     return std::max(40, width - dotSize - headerSpacing - minimumGap - actionsWidth());
 }
 
+void GoalColumnHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
+        m_textHeight.reset();
+        updateGeometry();
+    }
+}
+
 int GoalColumnHeader::heightForWidth(int width) const
 {
-    const int text = headerTextHeight(m_title, m_subtitle, textWidth(width), 1);
+    // Asked at every layout pass of the board; wrapping the texts is what costs, so the answer is kept
+    // for the same texts at the same width.
+    const int available = textWidth(width);
+    if (!m_textHeight || m_textHeight->width != available || m_textHeight->title != m_title
+        || m_textHeight->subtitle != m_subtitle)
+        m_textHeight = TextHeight{available, m_title, m_subtitle, headerTextHeight(m_title, m_subtitle, available, 1)};
+    const int text = m_textHeight->height;
     int actions = 0;
     for (QWidget* widget : visibleActions())
         actions = std::max(actions, widget->sizeHint().height());

@@ -80,6 +80,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QList<QWidget*> visibleActions() const;
@@ -91,6 +92,13 @@ private:
     GoalColumn* m_column;
     QString m_title;
     QString m_subtitle;
+    struct TextHeight {
+        int width;
+        QString title;
+        QString subtitle;
+        int height;
+    };
+    mutable std::optional<TextHeight> m_textHeight;
     QColor m_accent;
     AddIconButton* m_addTodo = nullptr;
     GoalMetricBadge* m_checklist = nullptr;
