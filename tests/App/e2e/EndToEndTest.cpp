@@ -195,7 +195,10 @@ TEST_F(EndToEndTest, TheBoardDrivenByRealInput)
 
     // A goal through the sheet, by typing.
     click(content->header()->newGoalButton());
-    ASSERT_TRUE(waitUntil([&] { return content->addGoalSheet() && content->addGoalSheet()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return content->addGoalSheet() && content->addGoalSheet()->isVisible()
+            && QApplication::focusWidget() == content->addGoalSheet()->field();
+    })) << "the add-goal sheet's field did not take the focus";
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Ship release")});
     ASSERT_TRUE(waitUntil([&] { return content->addGoalSheet()->field()->text() == QStringLiteral("Ship release"); }));
     screenshot(QStringLiteral("02-add-goal-sheet"));
@@ -211,6 +214,11 @@ TEST_F(EndToEndTest, TheBoardDrivenByRealInput)
         << "the new goal is not selected";
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntil([&] { return tamso->store().todoEditorGoalID() == goalID; }));
+    // The field takes the focus a turn later; keys typed before that would go elsewhere.
+    ASSERT_TRUE(waitUntil([&] {
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return field && content->board()->goalColumn(goalID)->isAncestorOf(field);
+    })) << "the add-todo field did not take the focus";
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Write notes")});
     key(QStringLiteral("Return"));
     auto todoTitles = [&] {
