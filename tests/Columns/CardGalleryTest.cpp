@@ -4,6 +4,7 @@
 #include "Columns/WaterfallLayout.h"
 #include "Columns/WindowCard.h"
 #include "support/Gallery.h"
+#include "support/SymbolNames.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
@@ -217,37 +218,7 @@ std::unique_ptr<QWidget> symbolSheet()
         {
             QPainter painter(this);
             painter.fillRect(rect(), Qt::white);
-            const QStringList names{"arrow.clockwise",
-                                    "arrow.right",
-                                    "arrow.up.arrow.down.circle",
-                                    "arrow.up.arrow.down.circle.fill",
-                                    "arrow.up.forward",
-                                    "checklist",
-                                    "checkmark",
-                                    "checkmark.circle.fill",
-                                    "checkmark.square.fill",
-                                    "circle",
-                                    "circle.lefthalf.filled",
-                                    "ellipsis",
-                                    "exclamationmark.circle",
-                                    "globe",
-                                    "lightbulb.fill",
-                                    "line.3.horizontal",
-                                    "line.3.horizontal.decrease.circle",
-                                    "lock.shield",
-                                    "macwindow",
-                                    "macwindow.badge.plus",
-                                    "magnifyingglass",
-                                    "pencil",
-                                    "plus",
-                                    "plus.circle",
-                                    "plus.circle.fill",
-                                    "rectangle.on.rectangle",
-                                    "rectangle.stack",
-                                    "square",
-                                    "terminal",
-                                    "xmark",
-                                    "xmark.circle.fill"};
+            const QStringList& names = tamso::testing::boardSymbols;
             QFont small = font();
             small.setPixelSize(9);
             for (int i = 0; i < names.size(); ++i) {
