@@ -22,26 +22,15 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 
 #include <memory>
-
-#include <unistd.h>
 
 using namespace tamso;
 
 namespace {
 
 using namespace tamso::bench;
-
-// The saved board and the desktop's windows, as the fake platform presents them.
-std::unique_ptr<FakePlatform> largeDesktop()
-{
-    auto fake = std::make_unique<FakePlatform>();
-    saveLargeBoard(*fake, fake->defaults, {[](quint32 n) { return QRectF(n * 3, n * 2, 1280, 800); }});
-    return fake;
-}
 
 // A capture of every window at the size the store asks for, each its own pixels.
 void giveEveryWindowAPreview(FakePlatform& fake)
@@ -80,15 +69,6 @@ void runUntilPainted(QWidget* widget)
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     widget->removeEventFilter(&watch);
-}
-
-double residentMegabytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 void BM_startUpToFirstPaint(benchmark::State& state)

@@ -33,12 +33,19 @@ using namespace tamso::bench;
 constexpr quint32 windowsInGoals = 180;
 constexpr int boardWidth = 1346; // four columns
 
+// Every process has the one icon, as a filled icon cache answers.
+class FixedAppIcons : public AppIconSource {
+public:
+    std::optional<QImage> icon(const WindowItem&, bool) override { return image; }
+    QImage image;
+};
+
 struct BoardValues {
     QList<Goal> goals;
     QList<TodoItem> unassigned;
     QList<WindowItem> windows;
     QHash<quint32, QImage> previews;
-    QImage icon;
+    mutable FixedAppIcons appIcons; // handed to the columns, which may ask it
 
     BoardValues()
     {
@@ -60,8 +67,8 @@ struct BoardValues {
             image.fill(QColor::fromHsv(int(n * 7) % 360, 60, 230));
             previews.insert(n, image);
         }
-        icon = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
-        icon.fill(Qt::blue);
+        appIcons.image = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
+        appIcons.image.fill(Qt::blue);
     }
 
     std::vector<WindowMoveTarget> moveTargets() const
@@ -92,7 +99,7 @@ struct BoardValues {
             return it == previews.constEnd() ? std::nullopt : std::optional<QImage>(*it);
         };
         value.previewMessage = [](const WindowItem&) -> std::optional<QString> { return std::nullopt; };
-        value.appIcon = [this](qint32) -> std::optional<QImage> { return icon; };
+        value.appIcons = &appIcons;
         value.onAssign = [](quint32) {};
         value.onFocus = [](const WindowItem&) {};
         value.onCloseProcess = [](const WindowItem&) {};

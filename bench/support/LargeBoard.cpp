@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
+
+#include <unistd.h>
 
 namespace tamso::bench {
 
@@ -69,6 +72,22 @@ QList<Goal> saveLargeBoard(FakePlatform& fake, DefaultsStore& defaults, const La
     }
     defaults.setValue(WindowStore::assignmentsKey, encodeAssignments(assignments));
     return goals;
+}
+
+std::unique_ptr<FakePlatform> largeDesktop()
+{
+    auto fake = std::make_unique<FakePlatform>();
+    saveLargeBoard(*fake, fake->defaults, {[](quint32 n) { return QRectF(n * 3, n * 2, 1280, 800); }});
+    return fake;
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
 int runQtBenchmarks(int argc, char** argv, const std::function<void()>& beforeTheApplicationGoes)

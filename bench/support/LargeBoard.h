@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 
 namespace tamso::bench {
 
@@ -41,8 +42,14 @@ struct LargeDesktop {
 // their applications and accessibility elements on the fake desktop. Returns the goals saved.
 QList<Goal> saveLargeBoard(FakePlatform& fake, DefaultsStore& defaults, const LargeDesktop& desktop);
 
-// Runs the benchmarks inside an offscreen QApplication. `beforeTheApplicationGoes` frees what
-// needs the application object (widgets, pixmaps) while it still exists.
+// The fake desktop of the large board: the saved board and its 200 windows, each 1280 by 800.
+std::unique_ptr<FakePlatform> largeDesktop();
+
+// The process's resident set in megabytes; 0 when /proc cannot tell.
+double residentMegabytes();
+
+// Runs the benchmarks inside a QApplication, offscreen unless QT_QPA_PLATFORM names a platform.
+// `beforeTheApplicationGoes` frees what needs the application object (widgets, pixmaps) while it still exists.
 int runQtBenchmarks(int argc, char** argv, const std::function<void()>& beforeTheApplicationGoes = {});
 
 } // namespace tamso::bench

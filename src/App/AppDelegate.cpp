@@ -3,6 +3,7 @@
 #include "Store/WindowStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -36,15 +37,18 @@ std::unique_ptr<QObject> installMonitor(QObject* target, std::function<bool(QObj
 
 // The top-level widget of a native window. Input reaches the native window first, once per
 // event, before it is passed on to widgets (and again to their parents when they ignore it).
+// Found by its native id: the application's filter sees every input event, and a walk over the
+// top-level widgets visits every widget of the board.
 QWidget* widgetOf(QObject* receiver)
 {
     if (!receiver || !receiver->isWindowType())
         return nullptr;
-    const auto* window = static_cast<QWindow*>(receiver);
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() == window)
-            return widget;
-    }
+    auto* window = static_cast<QWindow*>(receiver);
+    if (!window->handle())
+        return nullptr;
+    QWidget* widget = QWidget::find(window->winId());
+    if (widget && widget->isWindow() && widget->windowHandle() == window)
+        return widget;
     return nullptr;
 }
 
@@ -232,33 +236,80 @@ void AppDelegate::showMainWindow()
 
 void AppDelegate::fitFrameToAvailableArea(QWidget* window)
 {
-    // The frame is known only once the window manager has put one around the window, which is
-    // usually after this call: then the first event that shows it has one schedules the fitting.
-    const auto isFramed = [](const QWidget* w) { return w->isVisible() && w->frameGeometry() != w->geometry(); };
-    const auto fit = [](QWidget* w) {
-        const QRect available = w->screen()->availableGeometry();
-        w->resize(available.size() - (w->frameGeometry().size() - w->geometry().size()));
-        w->move(available.topLeft()); // a window's position is its frame's
+    // The frame is known only once the window manager has put one around the window: usually
+    // just after this call, on a loaded machine seconds later. Qt tells no widget when the frame
+    // extents arrive (the client may not move at all, so its frame sits above the screen), so a
+    // short timer watches the window's frame until it stands inside the available area with the
+    // window active. A window manager that never frames it (there is none) leaves the client area
+    // as sized above.
+    struct Watch {
+        QElapsedTimer running;
+        int fits = 0;
+        int activations = 0;
+        int ticksSinceActivation = 0;
+        int ticksToWait = 0;
     };
-    m_pendingFrameFit.reset();
-    if (isFramed(window)) {
-        fit(window);
-        return;
-    }
-    m_pendingFrameFit = installMonitor(window, [this, window, isFramed, fit](QObject* receiver, QEvent* event) {
-        // A window manager that honours the requested client position sends no move once it
-        // has framed the window, so activation and painting are watched as well.
-        const QEvent::Type type = event->type();
-        if (receiver != window || !m_pendingFrameFit
-            || (type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowActivate
-                && type != QEvent::Paint)
-            || !isFramed(window))
-            return false;
-        m_pendingFrameFit.release()->deleteLater(); // we are inside its filter
-        // Not in the middle of a paint or a move: on the next turn.
-        QTimer::singleShot(0, window, [window, fit] { fit(window); });
-        return false;
-    });
+    constexpr int tickMs = 50;
+    constexpr int ticksBetweenRequests = 10;
+    constexpr int longestWatchMs = 60000;
+    constexpr int mostFits = 5; // a window manager that will not have it
+    constexpr int mostActivations = 3;
+
+    m_frameWatch = std::make_unique<QTimer>();
+    m_frameWatch->setInterval(tickMs);
+    auto watch = std::make_shared<Watch>();
+    watch->running.start();
+    const QPointer<QWidget> target(window);
+    const auto tick = [this, target, watch] {
+        const auto stop = [this] { m_frameWatch.release()->deleteLater(); }; // we may be in its signal
+        if (!target || watch->running.elapsed() > longestWatchMs) {
+            stop();
+            return;
+        }
+        QWindow* handle = target->windowHandle();
+        if (!handle || !target->isVisible() || target->isMinimized() || !handle->screen())
+            return;
+        const QMargins margins = handle->frameMargins();
+        if (margins.isNull())
+            return; // not framed yet
+        const QRect available = handle->screen()->availableGeometry();
+        if (handle->frameGeometry() != available) {
+            // The window manager answers a fit in its own time; give it that before asking again.
+            if (watch->ticksToWait > 0) {
+                --watch->ticksToWait;
+                return;
+            }
+            watch->ticksToWait = ticksBetweenRequests;
+            if (watch->fits++ >= mostFits) {
+                stop();
+                return;
+            }
+            target->resize(available.size().shrunkBy(margins));
+            target->move(available.topLeft()); // a window's position is its frame's
+            return;
+        }
+        // Framed where it belongs. An activation asked for before the window manager had taken
+        // the window on may have been dropped: ask again, a few times at most.
+        if (!target->isActiveWindow()) {
+            if (watch->activations >= mostActivations) {
+                stop();
+                return;
+            }
+            if (watch->ticksSinceActivation++ % ticksBetweenRequests == 0) {
+                ++watch->activations;
+                target->raise();
+                target->activateWindow();
+                if (m_requestActivation)
+                    m_requestActivation(target);
+            }
+            return;
+        }
+        // Done: from now on the frame is the user's to move.
+        stop();
+    };
+    connect(m_frameWatch.get(), &QTimer::timeout, this, tick);
+    m_frameWatch->start();
+    tick(); // a window that is framed already is fitted at once
 }
 
 void AppDelegate::handleFlagsChanged(const ModifierFlagsEvent& event)
@@ -305,6 +356,11 @@ bool AppDelegate::handleKeyDown(const QKeyEvent& event, QWidget* eventWindow)
     QWidget* main = mainWindow();
     if (!m_store || QGuiApplication::applicationState() != Qt::ApplicationActive || !main || !main->isVisible()
         || main->isMinimized())
+        return false;
+    // Keys belong to the board screen, and only while no menu or modal window is up: an open
+    // menu or dialog gets its arrows, Return, Space and Escape (Qt hands the main window's keys
+    // to an open menu, so the window they arrive at does not tell).
+    if (eventWindow != main || QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return false;
 
     const std::optional<NavigationDirection> direction = arrowDirection(key);

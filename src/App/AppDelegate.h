@@ -13,6 +13,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QTimer;
 class QWidget;
 
 namespace tamso {
@@ -49,7 +50,8 @@ public:
     void handleFlagsChanged(const ModifierFlagsEvent& event);
     void handleGlobalKeyDown();
     // A key press this application received, before any widget sees it; true when it was
-    // handled and must reach no widget.
+    // handled and must reach no widget. Only keys of the main window are the board's, and none
+    // while a popup menu or a modal window is active.
     bool handleKeyDown(const QKeyEvent& event, QWidget* eventWindow);
 
     bool isTextInputFocused(QWidget* window) const;
@@ -68,8 +70,8 @@ private:
     QList<QWidget*> keyboardEventWindows(QWidget* startingWith) const;
     // A modifier key of this application, when there is no global monitor to report it.
     void handleLocalModifierKey(const QKeyEvent& event);
-    // Once the window manager has framed the window, the frame (not just the client area) is
-    // made to fill the available area.
+    // Once the window manager has framed the window, whenever that is, the frame (not just the
+    // client area) is made to fill the available area, and the window to be the active one.
     void fitFrameToAvailableArea(QWidget* window);
 
     QPointer<WindowStore> m_store;
@@ -78,7 +80,7 @@ private:
     std::unique_ptr<QObject> m_localMonitor;
     std::unique_ptr<QObject> m_mouseMonitor;
     bool m_didConfigureInitialWindow = false;
-    std::unique_ptr<QObject> m_pendingFrameFit;
+    std::unique_ptr<QTimer> m_frameWatch;
     QSet<int> m_localSuperKeys;
     QSet<int> m_localOtherModifierKeys;
 

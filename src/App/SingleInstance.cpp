@@ -1,5 +1,6 @@
 #include "App/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -9,11 +10,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace tamso {
 
 namespace {
 
 const QByteArray activationMessage = QByteArrayLiteral("activate\n");
+const QByteArray answerMessage = QByteArrayLiteral("coming\n");
 
 } // namespace
 
@@ -38,46 +42,62 @@ SingleInstance::SingleInstance(const QString& directory, const QString& display)
 
 SingleInstance::~SingleInstance()
 {
+    stopListening();
+}
+
+void SingleInstance::stopListening()
+{
     if (m_server) {
-        m_server->close();
+        m_server->close(); // removes the socket file: later starts wait for the lock at once
         m_server.reset();
     }
 }
 
-SingleInstance::Claim SingleInstance::claim(int waitMs)
+SingleInstance::Claim SingleInstance::claim(int waitMs, const std::function<bool()>& interrupted)
 {
-    if (m_lock.tryLock(0)) {
-        listen();
-        return Claim::first;
+    m_quitting = interrupted;
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (m_lock.tryLock(0)) {
+            listen();
+            return Claim::first;
+        }
+        if (m_lock.error() != QLockFile::LockFailedError) {
+            m_error = QStringLiteral("cannot make the lock file %1 beside the socket %2")
+                          .arg(m_lock.fileName(), m_socketPath);
+            return Claim::failed;
+        }
+        // Bytes accepted are no answer: only the running instance's reply counts, since one that
+        // quits may still take a connection it never serves.
+        if (askRunningInstance())
+            return Claim::forwarded;
+        if (interrupted && interrupted())
+            return Claim::failed;
+        if (deadline.hasExpired())
+            break;
+        QThread::msleep(50);
     }
-    if (m_lock.error() != QLockFile::LockFailedError) {
-        m_error =
-            QStringLiteral("cannot make the lock file %1 beside the socket %2").arg(m_lock.fileName(), m_socketPath);
-        return Claim::failed;
-    }
-    if (forwardToRunningInstance(waitMs))
-        return Claim::forwarded;
     m_error = QStringLiteral("another Tamso holds %1 but does not answer on %2").arg(m_lock.fileName(), m_socketPath);
     return Claim::failed;
 }
 
-bool SingleInstance::forwardToRunningInstance(int waitMs)
+bool SingleInstance::askRunningInstance()
 {
-    // The running one may be starting up and not listen yet.
-    const QDeadlineTimer deadline(waitMs);
-    do {
-        QLocalSocket socket;
-        socket.connectToServer(m_socketPath);
-        if (socket.waitForConnected(200)) {
-            socket.write(activationMessage);
-            const bool sent = socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-            if (sent)
-                return true;
-        }
-        QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(200))
+        return false;
+    socket.write(activationMessage);
+    socket.flush();
+    QByteArray reply;
+    const QDeadlineTimer deadline(1500);
+    while (!reply.contains('\n') && reply.size() <= answerMessage.size() && !deadline.hasExpired()) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+        reply += socket.read(64);
+    }
+    socket.abort();
+    return reply.startsWith(answerMessage);
 }
 
 void SingleInstance::listen()
@@ -92,6 +112,10 @@ void SingleInstance::listen()
         m_server.reset();
         return;
     }
+    // From the first step of quitting on, this instance is no longer the one to come forward.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening,
+                Qt::UniqueConnection);
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -101,8 +125,16 @@ void SingleInstance::listen()
                 QByteArray pending = socket->property("pending").toByteArray() + socket->readAll();
                 qsizetype end;
                 while ((end = pending.indexOf('\n')) >= 0) {
-                    if (pending.first(end + 1) == activationMessage)
+                    // A quit may be on its way before the loop has seen it: then no answer,
+                    // and the later start waits for the lock instead.
+                    if (m_quitting && m_quitting()) {
+                        socket->abort();
+                        return;
+                    }
+                    if (pending.first(end + 1) == activationMessage) {
                         emit activationRequested();
+                        socket->write(answerMessage);
+                    }
                     pending.remove(0, end + 1);
                 }
                 if (pending.size() > 64) {

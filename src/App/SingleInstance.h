@@ -4,15 +4,17 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
 
 namespace tamso {
 
-// Only one Tamso per user and display, because two stores would overwrite each other's saves.
-// The first one holds a lock file and listens on a local socket beside it; a later start asks
-// it to come forward and ends.
+// Only one Tamso per user and display. The first one holds a lock file and listens on a local
+// socket beside it; a later start asks it to come forward and ends once it answers. A running
+// one stops answering when it begins to quit and lets the lock go only after its last write, so
+// a start that gets no answer waits for the lock and runs.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
@@ -27,8 +29,11 @@ public:
     SingleInstance(const QString& directory, const QString& display);
     ~SingleInstance() override;
 
-    // Waits at most about `waitMs` for a running instance that is still starting up to answer.
-    Claim claim(int waitMs = 3000);
+    // Waits at most about `waitMs` for the running instance to answer or to let the lock go
+    // (one that starts up answers once its event loop runs; one that quits lets go after its
+    // last write). `interrupted` ends the wait early, as failed with no error; once this one
+    // runs, it answers no later start while `interrupted` holds.
+    Claim claim(int waitMs = 20000, const std::function<bool()>& interrupted = {});
     QString errorString() const { return m_error; }
 
     // The name both files start with, the same for ":0" and ":0.0".
@@ -39,9 +44,12 @@ signals:
     void activationRequested();
 
 private:
-    bool forwardToRunningInstance(int waitMs);
+    // One try: true when the running instance answered the request to come forward.
+    bool askRunningInstance();
     void listen();
+    void stopListening();
 
+    std::function<bool()> m_quitting; // this process has been asked to quit
     QString m_socketPath;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;

@@ -21,9 +21,11 @@ X11Shell::X11Shell(const QByteArray& displayName)
 
 Platform X11Shell::platform()
 {
-    return Platform{
+    Platform platform{
         m_x11->windowServer(), m_x11->accessibility(), m_x11->workspace(), m_defaults, m_scheduler, m_executor,
         &m_x11->keyMonitor()};
+    platform.occlusion = &m_x11->occlusionMonitor();
+    return platform;
 }
 
 void X11Shell::activate(QWidget* window)

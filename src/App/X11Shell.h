@@ -19,8 +19,10 @@ namespace tamso {
 std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults);
 
 // The real desktop: the X11 platform with the Qt settings file, timers and thread pool. Made
-// after the QApplication and destroyed before it; the settings store goes last, so its final
-// write comes after everything that could still change a value.
+// after the QApplication and destroyed before it. The thread pool goes first: its destructor
+// waits for the poll or capture still running, which reads the X11 platform, so that must still
+// be there. The settings store goes last, so its final write comes after everything that could
+// still change a value.
 class X11Shell {
 public:
     explicit X11Shell(const QByteArray& displayName);
@@ -34,9 +36,9 @@ public:
 private:
     QtDefaultsStore m_defaults;
     QtScheduler m_scheduler;
-    QtBackgroundExecutor m_executor;
     std::unique_ptr<X11Platform> m_x11;
     X11SelfActivation m_selfActivation;
+    QtBackgroundExecutor m_executor; // last: destroyed first, see above
 };
 
 } // namespace tamso

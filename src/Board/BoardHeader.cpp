@@ -1,6 +1,7 @@
 #include "Board/BoardHeader.h"
 
 #include "Board/BoardButton.h"
+#include "Columns/SymbolButton.h"
 #include "Columns/Symbols.h"
 #include "Store/WindowStore.h"
 

@@ -1,8 +1,11 @@
 #include "Board/BoardView.h"
 
 #include "Board/AddGoalSheet.h"
+#include "Board/AppIconCache.h"
 #include "Board/ContentView.h"
 #include "Board/GoalBreadcrumbRail.h"
+#include "Board/GoalBreadcrumbRailChip.h"
+#include "Board/GridOrderAccessible.h"
 #include "Columns/ExpandableGoalCard.h"
 #include "Columns/GoalColumn.h"
 #include "Columns/Symbols.h"
@@ -10,6 +13,7 @@
 #include "Columns/WaterfallLayout.h"
 #include "Store/WindowStore.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -41,19 +45,22 @@ protected:
         }
         QWidget::mousePressEvent(event);
     }
+    // The grid gets this width (the viewport's, less the scroll bar when there is one), so the
+    // column count the arrow keys move by is taken from it.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_board.writeColumnCount(false);
+    }
 
 private:
     BoardView& m_board;
 };
 
 namespace {
+
 const QString unifiedID = QStringLiteral("unified-todos");
 const QString unassignedID = QStringLiteral("unassigned");
-
-QString goalScrollID(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces).toUpper();
-}
 } // namespace
 
 BoardView::BoardView(ContentView& screen, WindowStore& store, Platform platform, bool reduceMotion, QWidget* parent)
@@ -62,6 +69,7 @@ BoardView::BoardView(ContentView& screen, WindowStore& store, Platform platform,
     , m_store(store)
     , m_platform(platform)
     , m_reduceMotion(reduceMotion)
+    , m_appIcons(new AppIconCache(platform.workspace, platform.executor, this))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -73,6 +81,8 @@ BoardView::BoardView(ContentView& screen, WindowStore& store, Platform platform,
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // Screen readers meet the columns, and every column's window cards, in the order shown.
+    GridOrderAccessible::install();
     m_content = new BoardContent(*this, m_scroll);
     m_content->setAutoFillBackground(false);
     m_layout = new WaterfallLayout(WaterfallSpec::board(), m_content);
@@ -104,15 +114,28 @@ BoardView::BoardView(ContentView& screen, WindowStore& store, Platform platform,
     connect(m_tile, &QAbstractButton::clicked, this, [this] { m_screen.setAddingGoal(true); });
     m_layout->addWidget(m_tileCell);
 
-    m_railCell = new QWidget(this);
-    m_railCell->setFixedWidth(int(ContentView::railWidthWithGoals));
+    // The rail lies in a scroll area of its own: with many goals it is taller than the board, and
+    // its height must not become the window's minimum. The wheel scrolls it; the bars stay hidden.
+    m_railScroll = new QScrollArea(this);
+    m_railScroll->setObjectName(QStringLiteral("railScroll"));
+    m_railScroll->setFrameShape(QFrame::NoFrame);
+    m_railScroll->setFixedWidth(int(ContentView::railWidthWithGoals));
+    m_railScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_railScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_railScroll->setWidgetResizable(true);
+    m_railScroll->viewport()->setAutoFillBackground(false);
+    m_railCell = new QWidget(m_railScroll);
+    m_railCell->setAutoFillBackground(false);
     auto* railLayout = new QVBoxLayout(m_railCell);
-    railLayout->setContentsMargins(GoalBreadcrumbRail::padding, 16, GoalBreadcrumbRail::padding, 0);
+    // The bottom margin shows only when the rail is scrolled to its end: its rounded foot then
+    // stands clear of the window's edge, as its head does at the top.
+    railLayout->setContentsMargins(GoalBreadcrumbRail::padding, 16, GoalBreadcrumbRail::padding, 16);
     m_rail = new GoalBreadcrumbRail(m_railCell);
     railLayout->addWidget(m_rail, 0, Qt::AlignTop | Qt::AlignRight);
     railLayout->addStretch(1);
-    row->addWidget(m_railCell, 0);
-    m_railCell->hide();
+    m_railScroll->setWidget(m_railCell);
+    row->addWidget(m_railScroll, 0);
+    m_railScroll->hide();
 
     m_scrollAnimation = new QPropertyAnimation(bar, "value", this);
 }
@@ -174,7 +197,24 @@ void BoardView::backgroundClicked()
 void BoardView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    watchCoverage();
     writeColumnCount(true);
+}
+
+void BoardView::watchCoverage()
+{
+    if (!m_platform.occlusion)
+        return;
+    // The window is shown after its children's show events, so the first report comes with its
+    // mapping. A new native window (a new id) is watched afresh.
+    const quint64 windowId = window()->winId();
+    if (windowId == m_watchedWindow)
+        return;
+    m_coverageWatch.reset();
+    m_watchedWindow = windowId;
+    m_rail->setWindowCovered(false);
+    m_coverageWatch =
+        m_platform.occlusion->watch(windowId, [this](bool covered) { m_rail->setWindowCovered(covered); });
 }
 
 void BoardView::hideEvent(QHideEvent* event)
@@ -184,21 +224,21 @@ void BoardView::hideEvent(QHideEvent* event)
     cancelScrollAnimation();
 }
 
-void BoardView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    writeColumnCount(false);
-}
-
 void BoardView::writeColumnCount(bool always)
 {
     if (!isVisible())
         return;
-    const int count = ContentView::gridColumnCount(width(), m_hasVisibleGoals);
+    const int count = drawnColumnCount();
     if (!always && m_writtenColumnCount == count)
         return;
     m_writtenColumnCount = count;
     m_store.setTargetGridColumnCount(count);
+}
+
+int BoardView::drawnColumnCount() const
+{
+    // The layout's own arithmetic on the width it lays out in.
+    return waterfallColumnCount(m_layout->spec(), m_content->width() - 2 * contentPadding);
 }
 
 void BoardView::redraw()
@@ -209,23 +249,112 @@ void BoardView::redraw()
     const bool changed = m_lastTarget && !(*m_lastTarget == target);
     m_lastTarget = target;
     writeColumnCount(false);
-    if (changed)
+    if (changed) {
         m_screen.scheduleSelectionScroll(target);
+        if (target.isGoal())
+            revealRailChip(target.goalID);
+    }
+}
+
+void BoardView::revealRailChip(const QUuid& goalID)
+{
+    // After the rail's new height has reached its scroll area, which happens later in this turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this, goalID] {
+            for (GoalBreadcrumbRailChip* chip : m_rail->chips()) {
+                if (chip->goal().id == goalID) {
+                    m_railScroll->ensureWidgetVisible(chip, 0, GoalBreadcrumbRail::padding);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void BoardView::refreshDerivedValues(const TamsoCopy& copy)
+{
+    const QList<Goal>& goals = m_store.goals();
+    const QList<TodoItem>& unassigned = m_store.unassignedTodos();
+    if (!goals.isSharedWith(m_goalsSource) || !unassigned.isSharedWith(m_unassignedSource)
+        || m_languageSource != copy.language()) {
+        const bool goalsChanged = !goals.isSharedWith(m_goalsSource) || m_languageSource != copy.language();
+        m_entries = ContentView::unifiedTodoEntries(unassigned, goals, copy);
+        if (goalsChanged) {
+            std::vector<WindowMoveTarget> targets = ContentView::windowMoveTargets(goals, copy);
+            if (targets != m_moveTargets) {
+                m_moveTargets = std::move(targets);
+                ++m_moveTargetsRevision;
+            }
+        }
+        m_goalsSource = goals;
+        m_unassignedSource = unassigned;
+        m_languageSource = copy.language();
+    }
+
+    const QList<WindowItem>& windows = m_store.windows();
+    const bool windowsChanged = !windows.isSharedWith(m_windowsSource) || m_searchSource != m_store.searchText();
+    if (windowsChanged) {
+        // A goal whose windows stayed the same keeps its list, so its column sees the same value.
+        QHash<QUuid, QList<WindowItem>> byGoal;
+        for (const WindowItem& window : m_store.filteredWindows()) {
+            if (window.goalID)
+                byGoal[*window.goalID].append(window);
+        }
+        for (auto it = byGoal.begin(); it != byGoal.end(); ++it) {
+            const auto kept = m_goalWindows.constFind(it.key());
+            if (kept != m_goalWindows.cend() && *kept == *it)
+                *it = *kept;
+        }
+        m_goalWindows = std::move(byGoal);
+        m_goalsWithWindows.clear();
+        for (const WindowItem& window : windows) {
+            if (window.goalID)
+                m_goalsWithWindows.insert(*window.goalID);
+        }
+    }
+    // The Unsorted column puts windows with a preview first, so new previews may reorder it.
+    if (windowsChanged || !m_store.previews().isSharedWith(m_previewsSource)) {
+        QList<WindowItem> unsorted = m_store.windows(std::nullopt);
+        if (unsorted != m_unsortedWindows)
+            m_unsortedWindows = std::move(unsorted);
+        m_previewsSource = m_store.previews();
+    }
+    m_windowsSource = windows;
+    m_searchSource = m_store.searchText();
+}
+
+const BoardView::GoalTodos& BoardView::goalTodos(const Goal& goal)
+{
+    GoalTodos& kept = m_goalTodos[goal.id];
+    if (!kept.source.isSharedWith(goal.todos)) {
+        kept.source = goal.todos;
+        kept.visible = goal.visibleTodos();
+        kept.openCount = int(std::count_if(goal.todos.cbegin(), goal.todos.cend(),
+                                           [](const TodoItem& todo) { return todo.status != TodoStatus::completed; }));
+    }
+    return kept;
+}
+
+bool BoardView::inputsChanged(std::optional<ColumnInputs>& kept, ColumnInputs inputs)
+{
+    if (kept && *kept == inputs)
+        return false;
+    kept = std::move(inputs);
+    return true;
 }
 
 void BoardView::redrawColumns()
 {
     const TamsoCopy copy = m_store.copy();
+    refreshDerivedValues(copy);
     const QList<Goal> visibleGoals = m_store.visibleGoals();
-    const QList<Goal>& goals = m_store.goals();
     const BoardNavigationState& navigation = m_store.boardNavigation();
-    const std::vector<WindowMoveTarget> moveTargets = ContentView::windowMoveTargets(goals, copy);
+    const std::vector<WindowMoveTarget>& moveTargets = m_moveTargets;
     const std::optional<quint32> selectedWindowID =
         navigation.layer == BoardNavigationLayer::windows ? navigation.selectedWindowID : std::nullopt;
     WindowStore& store = m_store;
     ContentView& screen = m_screen;
-    Workspace& workspace = m_platform.workspace;
-    const AppIconLookup appIcon = [&workspace](qint32 pid) { return workspace.icon(pid); };
     const auto preview = [&store](quint32 windowID) -> std::optional<QImage> {
         const auto found = store.previews().constFind(windowID);
         if (found == store.previews().constEnd())
@@ -235,10 +364,28 @@ void BoardView::redrawColumns()
     const auto previewMessage = [&store](const WindowItem& window) { return store.previewMessage(window); };
     const auto onScroll = [this] { noteScrollActivity(); };
 
+    // Previews and their placeholder messages reach the cards through functions, not the value.
+    const bool previewsChanged =
+        !m_store.previews().isSharedWith(m_previewsHanded) || m_captureTrustHanded != m_store.isScreenCaptureTrusted();
+    m_previewsHanded = m_store.previews();
+    m_captureTrustHanded = m_store.isScreenCaptureTrusted();
+    const auto shownSelection = [&](const QList<WindowItem>& windows) -> std::optional<quint32> {
+        if (!selectedWindowID)
+            return std::nullopt;
+        for (const WindowItem& window : windows)
+            if (window.id == *selectedWindowID)
+                return selectedWindowID;
+        return std::nullopt;
+    };
+
     // The All-todos column.
-    {
+    if (inputsChanged(m_unifiedInputs,
+                      {.entries = m_entries,
+                       .language = copy.language(),
+                       .selected = navigation.target == TargetSelection::unifiedTodos(),
+                       .moveTargetsRevision = m_moveTargetsRevision})) {
         UnifiedTodoColumnValue value;
-        value.entries = ContentView::unifiedTodoEntries(m_store.unassignedTodos(), goals, copy);
+        value.entries = m_entries;
         value.copy = copy;
         value.onToggleTodo = [&store](QUuid todoID, std::optional<QUuid> goalID) { store.toggleTodo(todoID, goalID); };
         value.onCopyTodo = [&store](const TodoItem& todo) { store.copyTodo(todo); };
@@ -265,7 +412,7 @@ void BoardView::redrawColumns()
     const auto commonValue = [&](std::optional<QUuid> goalID) {
         GoalColumnValue value;
         value.copy = copy;
-        value.windows = m_store.windows(goalID);
+        value.windows = goalID ? m_goalWindows.value(*goalID) : m_unsortedWindows;
         value.onAssign = [&store, goalID](quint32 windowID) { store.assign(windowID, goalID); };
         value.onFocus = [&store](const WindowItem& window) { store.focus(window); };
         value.onCloseProcess = [&store](const WindowItem& window) { store.closeProcess(window); };
@@ -284,12 +431,17 @@ void BoardView::redrawColumns()
         value.onMoveTodoToTarget = [](QUuid, std::optional<QUuid>, std::optional<QUuid>) {};
         value.selectedWindowID = selectedWindowID;
         value.onCreateGoal = [&screen] { screen.setAddingGoal(true); };
-        value.appIcon = appIcon;
+        value.appIcons = m_appIcons;
         value.onScrollActivity = onScroll;
         return value;
     };
 
-    {
+    if (inputsChanged(m_unsortedInputs,
+                      {.windows = m_unsortedWindows,
+                       .language = copy.language(),
+                       .selected = navigation.target == TargetSelection::unassigned(),
+                       .shownSelectedWindow = shownSelection(m_unsortedWindows),
+                       .moveTargetsRevision = m_moveTargetsRevision})) {
         GoalColumnValue value = commonValue(std::nullopt);
         value.title = copy.unsorted();
         value.subtitle = copy.unsortedSubtitle();
@@ -300,6 +452,10 @@ void BoardView::redrawColumns()
             store.activateTarget(TargetSelection::unassigned(), false);
         };
         m_unsorted->setValue(std::move(value));
+    } else {
+        m_unsorted->setSelectedWindowID(selectedWindowID);
+        if (previewsChanged)
+            m_unsorted->refreshPreviews();
     }
 
     // Goal columns, kept by goal identifier so a column keeps its drafts and sheets while it moves.
@@ -316,17 +472,34 @@ void BoardView::redrawColumns()
             m_layout->addWidget(column);
             column->show();
         }
+        const QList<WindowItem> windows = m_goalWindows.value(id);
+        if (!inputsChanged(m_goalInputs[id],
+                           {.goal = goal,
+                            .windows = windows,
+                            .language = copy.language(),
+                            .selected = navigation.target == TargetSelection::goal(id),
+                            .shownSelectedWindow = shownSelection(windows),
+                            .reorderingGoals = !m_store.isAutoSortingGoals(),
+                            .addingTodo = m_screen.todoEditingGoalID() == id,
+                            .highlightedTodo = m_screen.highlightedTodoID(),
+                            .moveTargetsRevision = m_moveTargetsRevision,
+                            .canShowAllWindows = m_goalsWithWindows.contains(id)})) {
+            column->setSelectedWindowID(selectedWindowID);
+            if (previewsChanged)
+                column->refreshPreviews();
+            continue;
+        }
         GoalColumnValue value = commonValue(id);
         value.title = goal.title;
         value.subtitle = copy.goalSubtitle();
         value.accent = color(goal.accent);
-        value.todoCount = std::count_if(goal.todos.cbegin(), goal.todos.cend(),
-                                        [](const TodoItem& todo) { return todo.status != TodoStatus::completed; });
+        const GoalTodos& todos = goalTodos(goal);
+        value.todoCount = todos.openCount;
         value.priority = goal.priority;
         value.onChangePriority = [&store, id](GoalPriority priority) { store.setGoalPriority(priority, id); };
         value.isGoalReorderingEnabled = !m_store.isAutoSortingGoals();
         value.onMoveGoal = [&store](QUuid source, QUuid target) { store.moveGoal(source, target); };
-        value.todos = goal.visibleTodos();
+        value.todos = todos.visible;
         value.onToggleTodo = [&store, id](QUuid todoID) { store.toggleTodo(todoID, id); };
         value.onCopyTodo = [&store](const TodoItem& todo) { store.copyTodo(todo); };
         value.onMoveTodo = [&store](QUuid moved, QUuid before) { store.moveTodo(moved, before); };
@@ -350,8 +523,7 @@ void BoardView::redrawColumns()
         value.onAddTerminal = [&store, id] { store.createTerminal(id); };
         value.onAddChrome = [&store, id] { store.createChrome(id); };
         value.onAddExistingWindows = [&screen, id] { screen.setWindowPickerRequest(GoalWindowPickerRequest{id}); };
-        value.canShowAllWindows = std::any_of(m_store.windows().cbegin(), m_store.windows().cend(),
-                                              [id](const WindowItem& window) { return window.goalID == id; });
+        value.canShowAllWindows = m_goalsWithWindows.contains(id);
         value.onShowAllWindows = [&store, id] { store.showAllWindows(id); };
         value.onRename = [&store, id](QString title) { store.renameGoal(id, title); };
         value.onDelete = [&store, goal] { store.deleteGoal(goal); };
@@ -366,6 +538,8 @@ void BoardView::redrawColumns()
         m_layout->removeWidget(it.value());
         it.value()->deleteLater();
         it.value()->hide();
+        m_goalTodos.remove(it.key());
+        m_goalInputs.remove(it.key());
         it = m_goalColumns.erase(it);
     }
     if (order != m_goalOrder) {
@@ -374,14 +548,24 @@ void BoardView::redrawColumns()
             m_layout->moveWidget(m_goalColumns.value(order[i]), int(i) + 2);
         m_layout->moveWidget(m_tileCell, int(order.size()) + 2);
         m_goalOrder = order;
+        QAccessibleEvent reordered(m_content, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
     }
 
-    m_tile->setText(copy.addGoal());
-    m_tile->setAccessibleName(copy.addGoal());
+    if (m_tile->text() != copy.addGoal())
+        m_tile->setText(copy.addGoal());
+    if (m_tile->accessibleName() != copy.addGoal())
+        m_tile->setAccessibleName(copy.addGoal());
 
     m_hasVisibleGoals = !visibleGoals.isEmpty();
-    m_railCell->setVisible(m_hasVisibleGoals);
-    if (m_hasVisibleGoals) {
+    m_railScroll->setVisible(m_hasVisibleGoals);
+    // The rail's chips follow the goals and the target only; the same ones leave it alone.
+    const bool railChanged = !m_railGoals || !(m_railTarget == navigation.target) || *m_railGoals != visibleGoals
+        || m_railLanguage != copy.language();
+    if (m_hasVisibleGoals && railChanged) {
+        m_railGoals = visibleGoals;
+        m_railTarget = navigation.target;
+        m_railLanguage = copy.language();
         GoalBreadcrumbRailValues railValues;
         railValues.goals = visibleGoals;
         railValues.selectedTarget = navigation.target;

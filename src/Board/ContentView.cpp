@@ -6,11 +6,16 @@
 #include "Board/BoardView.h"
 #include "Board/PermissionBanner.h"
 #include "Board/WindowSelectionSheet.h"
+#include "Columns/GoalColumn.h"
 #include "Columns/Symbols.h"
+#include "Columns/WaterfallLayout.h"
+#include "Columns/WindowCard.h"
 #include "Store/WindowStore.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QTimer>
@@ -245,8 +250,8 @@ void ContentView::selectRailGoal(const Goal& goal)
 int ContentView::gridColumnCount(qreal boardWidth, bool hasVisibleGoals)
 {
     const qreal width = std::isfinite(boardWidth) ? std::max(boardWidth, qreal(0)) : 0;
-    const qreal available = std::max(width - railWidth(hasVisibleGoals) - 64, qreal(1));
-    return std::max(int(std::trunc((available + 22) / 342)), 1);
+    const qreal available = std::max(width - railWidth(hasVisibleGoals) - 2 * BoardView::contentPadding, qreal(1));
+    return waterfallColumnCount(WaterfallSpec::board(), available);
 }
 
 QList<UnifiedTodoEntry> ContentView::unifiedTodoEntries(const QList<TodoItem>& unassignedTodos,
@@ -279,6 +284,46 @@ void ContentView::flushRedraw()
 {
     if (m_redrawPending)
         redraw();
+}
+
+void ContentView::keyPressEvent(QKeyEvent* event)
+{
+    // Qt widgets have no keyboard trigger for context menus; the board gives its selection one.
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && openSelectionMenu()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ContentView::openSelectionMenu()
+{
+    const BoardNavigationState& navigation = m_store.boardNavigation();
+    std::unique_ptr<QMenu> menu;
+    QPoint at;
+    if (navigation.layer == BoardNavigationLayer::windows && navigation.selectedWindowID) {
+        for (WindowCard* card : m_board->findChildren<WindowCard*>()) {
+            if (card->isVisible() && card->value().window.id == *navigation.selectedWindowID) {
+                menu = card->makeContextMenu();
+                at = card->mapToGlobal(card->rect().center());
+                break;
+            }
+        }
+    } else if (navigation.layer == BoardNavigationLayer::targets && navigation.target.isGoal()) {
+        if (GoalColumn* column = m_board->goalColumn(navigation.target.goalID); column && column->isVisible()) {
+            menu = column->makeHeaderContextMenu();
+            at = column->mapToGlobal(QPoint(column->width() / 4, 32)); // over its header
+        }
+    }
+    if (!menu || menu->isEmpty())
+        return false;
+    // Made for this one showing; a popup, so no nested event loop runs while the board changes.
+    QMenu* shown = menu.release();
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->popup(at);
+    return true;
 }
 
 void ContentView::resizeEvent(QResizeEvent* event)

@@ -74,6 +74,12 @@ public:
     // The banner's action: asks for both permissions again and writes the answers into the store.
     void openPermissionSettings();
 
+    // --- keys
+    // The keyboard's way to a menu (the Menu key or Shift+F10 on the board): the selected window
+    // card's menu, else the selected goal's header menu, opened at it. False when the selection
+    // has no menu.
+    bool openSelectionMenu();
+
     // --- selection scrolling and jumping to a todo
     // The scroll identifier of a target's column: a goal's UUID text in braces-free upper case,
     // "unified-todos" or "unassigned"; none for no target. Goal identifiers never equal the texts.
@@ -118,6 +124,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void scheduleRedraw();

@@ -1,6 +1,7 @@
 #include "Board/GoalBreadcrumbRail.h"
 
 #include "Board/GoalBreadcrumbRailChip.h"
+#include "Board/MarqueeGoalTitle.h"
 #include "Model/TamsoCopy.h"
 
 #include <QLinearGradient>
@@ -35,6 +36,7 @@ void GoalBreadcrumbRail::setValues(GoalBreadcrumbRailValues values)
         GoalBreadcrumbRailChip* chip = m_chipsByGoal.take(goal.id);
         if (!chip) {
             chip = new GoalBreadcrumbRailChip(this);
+            chip->title()->setWindowCovered(m_windowCovered); // before it is shown and would start
             connect(chip, &QAbstractButton::clicked, this, [this, chip] {
                 // Copies: the callback may redraw the rail, replacing both while it runs.
                 const auto onSelect = m_values.onSelect;
@@ -72,6 +74,15 @@ void GoalBreadcrumbRail::setValues(GoalBreadcrumbRailValues values)
 QList<GoalBreadcrumbRailChip*> GoalBreadcrumbRail::chips() const
 {
     return m_order;
+}
+
+void GoalBreadcrumbRail::setWindowCovered(bool covered)
+{
+    if (covered == m_windowCovered)
+        return;
+    m_windowCovered = covered;
+    for (GoalBreadcrumbRailChip* chip : std::as_const(m_order))
+        chip->title()->setWindowCovered(covered);
 }
 
 QSize GoalBreadcrumbRail::sizeHint() const

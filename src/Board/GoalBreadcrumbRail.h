@@ -45,6 +45,11 @@ public:
     // The chips in display order (for the board's tests and the rail's own).
     QList<GoalBreadcrumbRailChip*> chips() const;
 
+    // Other windows cover the rail's window entirely: every scrolling title pauses, also of
+    // chips made meanwhile, until it can be seen again.
+    bool isWindowCovered() const { return m_windowCovered; }
+    void setWindowCovered(bool covered);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -58,6 +63,7 @@ private:
     GoalBreadcrumbRailValues m_values;
     QHash<QUuid, GoalBreadcrumbRailChip*> m_chipsByGoal;
     QList<GoalBreadcrumbRailChip*> m_order;
+    bool m_windowCovered = false;
 };
 
 } // namespace tamso

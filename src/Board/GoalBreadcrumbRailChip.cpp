@@ -25,7 +25,8 @@ GoalBreadcrumbRailChip::GoalBreadcrumbRailChip(QWidget* parent)
 void GoalBreadcrumbRailChip::setGoal(const Goal& goal, bool selected)
 {
     const QString title = GoalBreadcrumbRail::breadcrumbTitle(goal);
-    const bool repaint = selected != m_selected || goal.accent != m_goal.accent;
+    const bool selectionChanged = selected != m_selected;
+    const bool repaint = selectionChanged || goal.accent != m_goal.accent;
     m_goal = goal;
     m_selected = selected;
     // Text first, then weight: each restarts the scroll only when it really changes.
@@ -35,9 +36,13 @@ void GoalBreadcrumbRailChip::setGoal(const Goal& goal, bool selected)
         setToolTip(title);
         setAccessibleName(title);
     }
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, selected ? SystemColor::primary() : SystemColor::secondary());
-    m_title->setPalette(palette);
+    // The constructor gave the colour of an unselected chip. Setting a palette resolves it
+    // anew, and the rail sets every chip whenever any goal changes.
+    if (selectionChanged) {
+        QPalette palette = m_title->palette();
+        palette.setColor(QPalette::WindowText, selected ? SystemColor::primary() : SystemColor::secondary());
+        m_title->setPalette(palette);
+    }
     if (repaint)
         update();
 }

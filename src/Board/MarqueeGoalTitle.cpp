@@ -1,9 +1,13 @@
 #include "Board/MarqueeGoalTitle.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QStaticText>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -11,19 +15,38 @@
 
 namespace tamso {
 
+namespace {
+qint64 processMilliseconds()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+} // namespace
+
 MarqueeGoalTitle::MarqueeGoalTitle(QWidget* parent, qreal width, qreal gap)
     : QWidget(parent)
     , m_width(width)
     , m_gap(gap)
-    , m_animation(new QVariantAnimation(this))
+    , m_clock(&processMilliseconds)
+    , m_timer(new QTimer(this))
 {
-    m_animation->setObjectName(QStringLiteral("marquee"));
-    m_animation->setEasingCurve(QEasingCurve::Linear);
-    m_animation->setLoopCount(-1); // endless, always from the start: no reversing
-    connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setOffset(value.toReal()); });
+    m_timer->setObjectName(QStringLiteral("marquee"));
+    m_timer->setSingleShot(true);
+    // A step that came early would wake the process once more for nothing.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &MarqueeGoalTitle::advance);
     setFixedSize(int(std::ceil(m_width)), height);
     setAttribute(Qt::WA_TransparentForMouseEvents); // the chip around it takes the clicks
+}
+
+MarqueeGoalTitle::~MarqueeGoalTitle()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
 }
 
 QFont MarqueeGoalTitle::titleFont(bool emphasized)
@@ -34,12 +57,19 @@ QFont MarqueeGoalTitle::titleFont(bool emphasized)
     return font;
 }
 
+void MarqueeGoalTitle::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(&processMilliseconds);
+    startMarquee();
+}
+
 void MarqueeGoalTitle::setText(const QString& text)
 {
     if (text == m_text)
         return;
     m_text = text;
     m_textWidth.reset();
+    m_scrollingText.reset();
     setAccessibleName(text);
     startMarquee();
 }
@@ -50,6 +80,7 @@ void MarqueeGoalTitle::setEmphasized(bool emphasized)
         return;
     m_emphasized = emphasized;
     m_textWidth.reset();
+    m_scrollingText.reset();
     startMarquee();
 }
 
@@ -71,19 +102,70 @@ int MarqueeGoalTitle::passDuration() const
     return int(std::min(std::round(seconds * 1000), double(std::numeric_limits<int>::max())));
 }
 
+bool MarqueeGoalTitle::isRunning() const
+{
+    return m_passStart.has_value();
+}
+
+bool MarqueeGoalTitle::canBeSeen() const
+{
+    // A minimised window's widgets stay visible for Qt (they only get hide events). A window
+    // that its platform reports as unexposed (unmapped, on another desktop, or covered where the
+    // platform says so) pauses as well, and so does one that the owner was told is covered.
+    return isVisible() && !m_windowCovered && !window()->isMinimized() && (!m_window || m_window->isExposed());
+}
+
+void MarqueeGoalTitle::setWindowCovered(bool covered)
+{
+    if (covered == m_windowCovered)
+        return;
+    m_windowCovered = covered;
+    followVisibility();
+}
+
+void MarqueeGoalTitle::followVisibility()
+{
+    if (!canBeSeen())
+        stop();
+    else if (!isRunning())
+        startMarquee();
+}
+
+void MarqueeGoalTitle::stop()
+{
+    m_timer->stop();
+    m_passStart.reset();
+}
+
 void MarqueeGoalTitle::startMarquee()
 {
-    m_animation->stop();
+    stop();
     setOffset(0);
-    const int duration = passDuration();
-    // A hidden title does not move; being shown starts it again.
-    if (duration > 0 && isVisible()) {
-        m_animation->setStartValue(0.0);
-        m_animation->setEndValue(-(textWidth() + m_gap));
-        m_animation->setDuration(duration);
-        m_animation->start();
+    if (passDuration() > 0 && canBeSeen()) {
+        m_passStart = m_clock();
+        advance();
     }
     update();
+}
+
+void MarqueeGoalTitle::advance()
+{
+    if (!m_passStart)
+        return;
+    const qint64 duration = passDuration();
+    const qreal ratio = std::max(devicePixelRatioF(), qreal(1) / 64);
+    const qreal pixels = passDistance() * ratio; // device pixels per pass
+    if (duration <= 0 || !(pixels > 0) || !std::isfinite(pixels)) {
+        stop();
+        return;
+    }
+    const qint64 phase = std::max<qint64>(m_clock() - *m_passStart, 0) % duration;
+    // Whole device pixels moved so far in this pass; the next step is due when one more is.
+    const qreal moved = std::floor(qreal(phase) * pixels / qreal(duration) + 1e-9);
+    setOffset(-moved / ratio);
+    const qreal nextStep = std::min(std::ceil((moved + 1) * qreal(duration) / pixels), qreal(duration));
+    const qint64 delay = std::max<qint64>(qint64(nextStep) - phase, 1);
+    m_timer->start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
 }
 
 void MarqueeGoalTitle::setOffset(qreal offset)
@@ -113,8 +195,22 @@ void MarqueeGoalTitle::paintEvent(QPaintEvent*)
         painter.drawText(frame, flags, m_text);
         return;
     }
-    painter.drawText(QRectF(m_offset, 0, width, height), flags, m_text);
-    painter.drawText(QRectF(m_offset + width + m_gap, 0, width, height), flags, m_text);
+    // Laid out once per text and weight, not at each of the many repaints of a pass.
+    if (!m_scrollingText) {
+        m_scrollingText.emplace(m_text);
+        m_scrollingText->setTextFormat(Qt::PlainText);
+        m_scrollingText->setPerformanceHint(QStaticText::AggressiveCaching);
+        m_scrollingText->prepare(QTransform(), painter.font());
+        // Centred by the height of the laid-out line, as drawText centres it: a fallback font
+        // (CJK) makes the line taller than the title font alone.
+        QTextLayout layout(m_text, painter.font());
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        m_scrollingTop = (height - (line.ascent() + line.descent())) / 2;
+    }
+    painter.drawStaticText(QPointF(m_offset, m_scrollingTop), *m_scrollingText);
+    painter.drawStaticText(QPointF(m_offset + width + m_gap, m_scrollingTop), *m_scrollingText);
 }
 
 void MarqueeGoalTitle::changeEvent(QEvent* event)
@@ -122,20 +218,42 @@ void MarqueeGoalTitle::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
         m_textWidth.reset();
+        m_scrollingText.reset();
         startMarquee();
     }
+}
+
+void MarqueeGoalTitle::watchWindow()
+{
+    QWindow* handle = window()->windowHandle();
+    if (handle == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = handle;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool MarqueeGoalTitle::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's answer is already current when its expose event is delivered.
+    if (watched == m_window && event->type() == QEvent::Expose)
+        followVisibility();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MarqueeGoalTitle::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    watchWindow();
     startMarquee();
 }
 
 void MarqueeGoalTitle::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_animation->stop();
+    stop();
 }
 
 } // namespace tamso

@@ -69,4 +69,16 @@ std::optional<QAccessible::Role> accessibleRole(const QWidget* widget)
     return QAccessible::Role(role.toInt());
 }
 
+void setAccessibleNameIfChanged(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
+void setToolTipIfChanged(QWidget* widget, const QString& toolTip)
+{
+    if (widget->toolTip() != toolTip)
+        widget->setToolTip(toolTip);
+}
+
 } // namespace tamso

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace tamso {
@@ -14,5 +15,9 @@ namespace tamso {
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // The role set with setAccessibleRole, if any.
 std::optional<QAccessible::Role> accessibleRole(const QWidget* widget);
+
+// Setting a name or a tool tip tells screen readers it changed; an unchanged one is left alone.
+void setAccessibleNameIfChanged(QWidget* widget, const QString& name);
+void setToolTipIfChanged(QWidget* widget, const QString& toolTip);
 
 } // namespace tamso

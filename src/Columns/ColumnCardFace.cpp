@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace tamso {
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -26,8 +28,20 @@ ColumnCardFace::ColumnCardFace(QWidget* parent) : QWidget(parent)
     setSizePolicy(policy);
 }
 
-void ColumnCardFace::paintCard(QPainter& painter, const QColor& fill, const QColor& outline, qreal lineWidth)
+void ColumnCardFace::paintCard(QPainter& painter, const QRect& exposed, const QColor& fill, const QColor& outline,
+                               qreal lineWidth)
 {
+    // A repaint inside the card (a row, a badge) meets neither the outline nor the rounded
+    // corners: there the card is its plain fill. The outline of a tall card spans every line of
+    // the window, and stroking it costs more than the row it is repainted for.
+    const int margin = int(std::ceil(lineWidth)) + 1;
+    const int corner = int(std::ceil(cornerRadius)) + margin;
+    const QRect acrossCorners = rect().adjusted(margin, corner, -margin, -corner);
+    const QRect betweenCorners = rect().adjusted(corner, margin, -corner, -margin);
+    if (acrossCorners.contains(exposed) || betweenCorners.contains(exposed)) {
+        painter.fillRect(exposed, fill);
+        return;
+    }
     QPainterPath path;
     const qreal inset = lineWidth / 2;
     path.addRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);

@@ -32,7 +32,7 @@ protected:
     virtual void layoutChildren() = 0;
     virtual void clicked() = 0;
     // The card's rounded rectangle, the outline drawn inside the widget's edges.
-    void paintCard(QPainter& painter, const QColor& fill, const QColor& outline, qreal lineWidth);
+    void paintCard(QPainter& painter, const QRect& exposed, const QColor& fill, const QColor& outline, qreal lineWidth);
 
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -3,13 +3,109 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamso {
 
-QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines)
+namespace {
+
+// Paints and layouts ask for the same texts again and again; laying text out is what costs, so
+// the answers are kept per text, font, width and line limit. The board shows a few thousand
+// texts at most; past that the kept answers are dropped and measured again as they are asked for.
+struct TextKey {
+    QString text;
+    QFont font;
+    qreal width;
+    int maxLines;
+    LongWords longWords;
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.maxLines, int(key.longWords));
+}
+
+template <typename Value>
+class TextCache {
+public:
+    template <typename Make>
+    const Value& get(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords, Make make)
+    {
+        TextKey key{text, font, width, maxLines, longWords};
+        const auto found = m_values.constFind(key);
+        if (found != m_values.cend())
+            return *found;
+        if (m_values.size() >= capacity)
+            m_values.clear();
+        return *m_values.insert(std::move(key), make());
+    }
+
+private:
+    static constexpr qsizetype capacity = 8192;
+    QHash<TextKey, Value> m_values;
+};
+
+QStringList layOutLines(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords);
+
+// The first line of `text` at `width` with word wrapping: its length in characters, and whether it
+// is one word wider than the line.
+std::pair<qsizetype, bool> firstWordWrappedLine(const QString& text, const QFont& font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    const std::pair result{std::max<qsizetype>(line.textLength(), 1), line.naturalTextWidth() > width};
+    layout.endLayout();
+    return result;
+}
+
+// wrappedLines() when a word wider than the line is cut with an ellipsis on a line of its own.
+QStringList wrappedLinesEliding(const QStringList& paragraphs, bool cut, const QFont& font, qreal width, int maxLines)
+{
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    for (qsizetype p = 0; p < paragraphs.size() && lines.size() < maxLines; ++p) {
+        const QString& paragraph = paragraphs[p];
+        qsizetype start = 0;
+        do {
+            const QString rest = paragraph.mid(start);
+            const auto [length, tooWide] =
+                rest.isEmpty() ? std::pair<qsizetype, bool>{0, false} : firstWordWrappedLine(rest, font, width);
+            const bool lastAllowed = lines.size() + 1 == maxLines;
+            const bool moreAfter = start + length < paragraph.size() || p + 1 < paragraphs.size() || cut;
+            if (lastAllowed && moreAfter) {
+                lines << metrics.elidedText(p + 1 < paragraphs.size() ? rest + QStringLiteral(" …") : rest,
+                                            Qt::ElideRight, width);
+                break;
+            }
+            const QString segment = rest.left(length).trimmed();
+            lines << (tooWide ? metrics.elidedText(segment, Qt::ElideRight, width) : segment);
+            start += length;
+        } while (start < paragraph.size() && lines.size() < maxLines);
+    }
+    return lines;
+}
+
+} // namespace
+
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords)
+{
+    static TextCache<QStringList> cache;
+    return cache.get(text, font, width, maxLines, longWords,
+                     [&] { return layOutLines(text, font, width, maxLines, longWords); });
+}
+
+namespace {
+QStringList layOutLines(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords)
 {
     QStringList lines;
     if (maxLines < 1 || text.isEmpty())
@@ -20,6 +116,9 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
     const qsizetype limit = 400 * qsizetype(maxLines);
     const bool cut = text.size() > limit;
     const QStringList paragraphs = (cut ? text.left(limit) : text).split(u'\n');
+    if (longWords == LongWords::elide)
+        return wrappedLinesEliding(paragraphs, cut, font, width, maxLines);
+    // Qt's word-boundary-or-anywhere mode breaks inside a word only when it is wider than the line.
     for (qsizetype p = 0; p < paragraphs.size() && lines.size() < maxLines; ++p) {
         const QString& paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font);
@@ -54,6 +153,7 @@ QStringList wrappedLines(const QString& text, const QFont& font, qreal width, in
     }
     return lines;
 }
+} // namespace
 
 namespace {
 
@@ -96,7 +196,19 @@ bool fitsOnOneLine(const QString& paragraph, const QFont& font, const QFontMetri
 
 } // namespace
 
-int wrappedLineCount(const QString& text, const QFont& font, qreal width, int maxLines)
+namespace {
+int countLines(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords);
+} // namespace
+
+int wrappedLineCount(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords)
+{
+    static TextCache<int> cache;
+    return cache.get(text, font, width, maxLines, longWords,
+                     [&] { return countLines(text, font, width, maxLines, longWords); });
+}
+
+namespace {
+int countLines(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords)
 {
     if (maxLines < 1 || text.isEmpty())
         return 0;
@@ -113,18 +225,20 @@ int wrappedLineCount(const QString& text, const QFont& font, qreal width, int ma
             break;
         if (fitsOnOneLine(paragraph, font, metrics, width))
             count += 1;
-        else if (left <= 2)
+        else if (left <= 2 && longWords == LongWords::breakInside)
             count += left;
-        else
-            return int(wrappedLines(text, font, width, maxLines).size());
+        else // a paragraph of one cut word takes one line only
+            return int(wrappedLines(text, font, width, maxLines, longWords).size());
     }
     return count;
 }
+} // namespace
 
-int wrappedHeight(const QString& text, const QFont& font, qreal width, int maxLines)
+int wrappedHeight(const QString& text, const QFont& font, qreal width, int maxLines, LongWords longWords)
 {
     const QFontMetricsF metrics(font);
-    return int(std::ceil(std::max(wrappedLineCount(text, font, width, maxLines), 1) * metrics.lineSpacing()));
+    return int(
+        std::ceil(std::max(wrappedLineCount(text, font, width, maxLines, longWords), 1) * metrics.lineSpacing()));
 }
 
 void drawLines(QPainter& painter, const QPointF& topLeft, const QStringList& lines, const QFont& font,
@@ -134,10 +248,25 @@ void drawLines(QPainter& painter, const QPointF& topLeft, const QStringList& lin
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
+    // A line keeps its shaped glyphs, so a repaint only draws them. A static text places its lines by
+    // the ascent of the fonts it falls back to, so lines that may need another font (beyond Latin,
+    // Greek and Cyrillic) are drawn on the font's own baseline instead.
+    static TextCache<QStaticText> shaped;
     qreal y = topLeft.y();
     for (const QString& line : lines) {
-        const qreal baseline = y + metrics.ascent();
-        painter.drawText(QPointF(topLeft.x(), baseline), line);
+        const bool ownFontOnly = std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x0530; });
+        if (!ownFontOnly) {
+            painter.drawText(QPointF(topLeft.x(), y + metrics.ascent()), line);
+        } else {
+            const QStaticText& text = shaped.get(line, font, 0, 1, LongWords::breakInside, [&] {
+                QStaticText made(line);
+                made.setTextFormat(Qt::PlainText);
+                made.setPerformanceHint(QStaticText::AggressiveCaching);
+                made.prepare(QTransform(), font);
+                return made;
+            });
+            painter.drawStaticText(QPointF(topLeft.x(), y), text);
+        }
         if (struckThrough) {
             const qreal middle = std::round(y + metrics.ascent() - metrics.xHeight() / 2) + 0.5;
             painter.setPen(QPen(color, 1));
@@ -164,17 +293,22 @@ constexpr int headerLineGap = 2;
 
 int headerTextHeight(const QString& title, const QString& subtitle, qreal width, int subtitleLines)
 {
-    return wrappedHeight(title, headerTitleFont(), width, 2) + headerLineGap
+    return wrappedHeight(title, headerTitleFont(), width, 2, LongWords::elide) + headerLineGap
         + wrappedHeight(subtitle, headerSubtitleFont(), width, subtitleLines);
+}
+
+QStringList headerTitleLines(const QString& title, qreal width)
+{
+    return wrappedLines(title, headerTitleFont(), width, 2, LongWords::elide);
 }
 
 void drawHeaderText(QPainter& painter, const QPointF& topLeft, qreal width, const QString& title,
                     const QString& subtitle, int subtitleLines)
 {
     // The colours of the light board: primary and secondary.
-    drawLines(painter, topLeft, wrappedLines(title, headerTitleFont(), width, 2), headerTitleFont(),
-              QColor(0, 0, 0, 217));
-    const qreal subtitleTop = topLeft.y() + wrappedHeight(title, headerTitleFont(), width, 2) + headerLineGap;
+    drawLines(painter, topLeft, headerTitleLines(title, width), headerTitleFont(), QColor(0, 0, 0, 217));
+    const qreal subtitleTop =
+        topLeft.y() + wrappedHeight(title, headerTitleFont(), width, 2, LongWords::elide) + headerLineGap;
     drawLines(painter, QPointF(topLeft.x(), subtitleTop),
               wrappedLines(subtitle, headerSubtitleFont(), width, subtitleLines), headerSubtitleFont(),
               QColor(0, 0, 0, 128));

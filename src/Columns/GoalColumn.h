@@ -78,9 +78,9 @@ struct GoalColumnValue {
     std::function<void()> onDelete;
     std::optional<QUuid> highlightedTodoID;
 
-    // Qt's stand-ins for the platform look-ups: the running application's icon for a window card,
-    // and the live scrolling of the column's own window list (it pauses preview capture).
-    AppIconLookup appIcon;
+    // Qt's stand-ins for the platform look-ups: the icons of the window cards' applications (none: the
+    // window symbol), and the live scrolling of the column's own window list (it pauses preview capture).
+    QPointer<AppIconSource> appIcons;
     std::function<void()> onScrollActivity;
 
     // Equal when every value and the presence of every callback agree; the callbacks themselves
@@ -106,6 +106,10 @@ public:
 
     // An equal value (see GoalColumnValue::sameAppearance) changes and repaints nothing.
     void setValue(GoalColumnValue value);
+    // The made window cards ask the value's preview and message functions again.
+    void refreshPreviews();
+    // The board's selected window, which every column receives; only a column holding it shows it.
+    void setSelectedWindowID(std::optional<quint32> windowID);
     const GoalColumnValue& value() const { return m_value; }
 
     // The drop on the column card: the dropped plain texts in order. Returns whether it was accepted.

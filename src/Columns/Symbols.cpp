@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
+#include <QStaticText>
 
 namespace tamso {
 
@@ -159,7 +160,24 @@ void paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, qre
     painter.save();
     painter.setPen(color);
     if (usesSymbolFont) {
+        // A symbol keeps its shaped glyph per size: buttons and rows repaint their symbols often.
+        static QHash<QPair<QString, qreal>, QStaticText> shaped;
+        auto found = shaped.constFind({text, pixelSize});
+        if (found == shaped.cend()) {
+            if (shaped.size() > 1024)
+                shaped.clear();
+            QStaticText made(text);
+            made.setTextFormat(Qt::PlainText);
+            made.prepare(QTransform(), symbolFont(pixelSize));
+            found = shaped.insert({text, pixelSize}, made);
+        }
+        const QSizeF size = found->size();
         painter.setFont(symbolFont(pixelSize));
+        painter.drawStaticText(
+            QPointF(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2),
+            *found);
+        painter.restore();
+        return;
     } else {
         QFont font = fallbackFont;
         // Ordinary signs look smaller than icons at one size; a word must still fit its frame.
@@ -177,61 +195,6 @@ void paintSymbol(QPainter& painter, const QRectF& rect, const QString& name, qre
 QIcon symbolIcon(const QString& name, const QColor& color, int pixelSize)
 {
     return QIcon(new SymbolIconEngine(name, color, std::max(1, pixelSize)));
-}
-
-SymbolButton::SymbolButton(const QString& symbol, qreal pixelSize, const QColor& color, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_symbol(symbol)
-    , m_pixelSize(pixelSize)
-    , m_color(color)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setFixedSize(m_frame);
-}
-
-void SymbolButton::setSymbol(const QString& symbol)
-{
-    if (symbol == m_symbol)
-        return;
-    m_symbol = symbol;
-    update();
-}
-
-void SymbolButton::setColor(const QColor& color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
-}
-
-void SymbolButton::setFrameSize(const QSize& size)
-{
-    m_frame = size;
-    setFixedSize(size);
-    updateGeometry();
-}
-
-void SymbolButton::setCircle(const QColor& fill, const QColor& outline)
-{
-    m_circle = std::make_pair(fill, outline);
-    update();
-}
-
-void SymbolButton::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame = rect();
-    if (m_circle) {
-        const qreal diameter = std::min(frame.width(), frame.height()) - 1;
-        QRectF circle(0, 0, diameter, diameter);
-        circle.moveCenter(frame.center());
-        painter.setPen(QPen(m_circle->second, 1));
-        painter.setBrush(m_circle->first);
-        painter.drawEllipse(circle);
-    }
-    paintSymbol(painter, frame, m_symbol, m_pixelSize, isEnabled() ? m_color : SystemColor::tertiary(), font());
 }
 
 } // namespace tamso

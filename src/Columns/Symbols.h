@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "Columns/SymbolGlyph.h"
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
@@ -11,13 +12,6 @@
 class QPainter;
 
 namespace tamso {
-
-// Every system symbol name the board uses, mapped to a glyph of the "Material Icons" font, with a
-// fallback of ordinary text for when the font or the glyph is missing.
-struct SymbolGlyph {
-    char32_t codePoint = 0; // in the Material Icons font
-    QString fallback; // readable in any text font
-};
 
 // Null for a name the table does not hold.
 std::optional<SymbolGlyph> symbolGlyph(const QString& name);
@@ -74,32 +68,4 @@ inline QColor windowBackground()
     return QColor(0xEC, 0xEC, 0xEC);
 }
 } // namespace SystemColor
-
-// A plain button that shows one symbol centred in its frame; no press or hover look of its own,
-// optionally on a filled, outlined circle (the window card's close button).
-class SymbolButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    SymbolButton(const QString& symbol, qreal pixelSize, const QColor& color, QWidget* parent = nullptr);
-
-    QString symbol() const { return m_symbol; }
-    void setSymbol(const QString& symbol);
-    void setColor(const QColor& color);
-    void setFrameSize(const QSize& size);
-    void setCircle(const QColor& fill, const QColor& outline);
-
-    QSize sizeHint() const override { return m_frame; }
-    QSize minimumSizeHint() const override { return m_frame; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_symbol;
-    qreal m_pixelSize;
-    QColor m_color;
-    QSize m_frame{24, 24};
-    std::optional<std::pair<QColor, QColor>> m_circle;
-};
-
 } // namespace tamso

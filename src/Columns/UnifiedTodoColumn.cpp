@@ -1,140 +1,23 @@
 #include "Columns/UnifiedTodoColumn.h"
 
 #include "Columns/AccessibleRole.h"
-#include "Columns/Badges.h"
-#include "Columns/ColumnCardFace.h"
-#include "Columns/ColumnText.h"
 #include "Columns/Symbols.h"
+#include "Columns/TodoListView.h"
+#include "Columns/TodoMenu.h"
 #include "Columns/TodoRow.h"
-#include "Columns/UnifiedTodoColumnParts.h"
+#include "Columns/UnifiedTodoContent.h"
 #include "Model/TodoDragPayload.h"
 
-#include <QApplication>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
-#include <cmath>
-
 namespace tamso {
-
-namespace {
-
-constexpr int symbolWidth = 18;
-constexpr int headerSpacing = 10;
-constexpr int actionSpacing = 6;
-
-} // namespace
 
 bool UnifiedTodoColumnValue::sameAppearance(const UnifiedTodoColumnValue& o) const
 {
     return entries == o.entries && copy.language() == o.copy.language() && moveTargets == o.moveTargets
         && isSelected == o.isSelected && isExpanded == o.isExpanded;
 }
-
-// --- card face
-
-UnifiedTodoContent::UnifiedTodoContent(UnifiedTodoColumn* column) : ColumnCardFace(column), m_column(column)
-{
-    setObjectName(QStringLiteral("unifiedTodoContent"));
-    m_badge = new GoalMetricBadge(QStringLiteral("checklist"), 0, this);
-    m_badge->setObjectName(QStringLiteral("checklistBadge"));
-    m_add = new AddIconButton(AddIconKind::todo, QSize(24, 24), this);
-    m_add->setObjectName(QStringLiteral("addTodoButton"));
-    m_add->setFocusPolicy(Qt::NoFocus);
-    connect(m_add, &QAbstractButton::clicked, this, [column] { column->beginAdding(); });
-}
-
-void UnifiedTodoContent::apply(const UnifiedTodoColumnValue& value)
-{
-    m_title = value.copy.allTodosTitle();
-    m_subtitle = value.copy.allTodosSubtitle();
-    m_selected = value.isSelected;
-    m_badge->setValue(value.entries.size());
-    m_add->setToolTip(value.copy.addTodo());
-    m_add->setAccessibleName(value.copy.addTodo());
-    updateGeometry();
-    layoutChildren();
-    update();
-}
-
-void UnifiedTodoContent::setTodoList(TodoListView* list)
-{
-    m_list = list;
-    layoutChildren();
-}
-
-int UnifiedTodoContent::headerTextWidth(int width) const
-{
-    const int actions = m_badge->sizeHint().width() + actionSpacing + m_add->sizeHint().width();
-    return std::max(40, width - symbolWidth - headerSpacing - 8 - actions);
-}
-
-int UnifiedTodoContent::headerHeight(int width) const
-{
-    const int textWidth = headerTextWidth(width);
-    const int text = headerTextHeight(m_title, m_subtitle, textWidth, 2);
-    return std::max({text, m_add->sizeHint().height(), m_badge->sizeHint().height()});
-}
-
-int UnifiedTodoContent::heightForWidth(int width) const
-{
-    const int inner = std::max(1, width - 2 * padding);
-    int height = padding + headerHeight(inner) + spacing + 1 + spacing;
-    if (m_list)
-        height += m_list->heightForWidth(inner);
-    return height + padding;
-}
-
-QSize UnifiedTodoContent::sizeHint() const
-{
-    return heightForWidthHint(*this, 340);
-}
-
-void UnifiedTodoContent::layoutChildren()
-{
-    const int inner = std::max(1, width() - 2 * padding);
-    const QSize add = m_add->sizeHint();
-    const QSize badge = m_badge->sizeHint();
-    const int right = padding + inner;
-    const int rowHeight = std::max(add.height(), badge.height());
-    m_add->setGeometry(right - add.width(), padding + (rowHeight - add.height()) / 2, add.width(), add.height());
-    m_badge->setGeometry(right - add.width() - actionSpacing - badge.width(),
-                         padding + (rowHeight - badge.height()) / 2, badge.width(), badge.height());
-    if (m_list) {
-        const int top = padding + headerHeight(inner) + spacing + 1 + spacing;
-        m_list->setGeometry(padding, top, inner, m_list->heightForWidth(inner));
-    }
-}
-
-void UnifiedTodoContent::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintCard(painter, m_selected ? withAlpha(SystemColor::blue(), 0.08) : QColor(Qt::white),
-              withAlpha(SystemColor::blue(), m_selected ? 0.75 : 0.25), m_selected ? 2 : 1);
-
-    const int inner = std::max(1, width() - 2 * padding);
-    paintSymbol(painter, QRectF(padding, padding + 2, symbolWidth, 18), QStringLiteral("checklist"), 16,
-                SystemColor::blue());
-    const int left = padding + symbolWidth + headerSpacing;
-    const int textWidth = headerTextWidth(inner);
-    drawHeaderText(painter, QPointF(left, padding), textWidth, m_title, m_subtitle, 2);
-
-    const qreal dividerY = padding + headerHeight(inner) + spacing + 0.5;
-    painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
-    painter.drawLine(QPointF(padding, dividerY), QPointF(padding + inner, dividerY));
-}
-
-void UnifiedTodoContent::clicked()
-{
-    if (m_column->value().onSelect)
-        m_column->value().onSelect();
-}
-
-// --- the column
 
 UnifiedTodoColumn::UnifiedTodoColumn(QWidget* parent) : ExpandableGoalCard(parent)
 {
@@ -241,7 +124,7 @@ void UnifiedTodoColumn::setValue(UnifiedTodoColumnValue value)
     m_hasValue = true;
     if (same)
         return;
-    setAccessibleName(m_value.copy.allTodosTitle());
+    setAccessibleNameIfChanged(this, m_value.copy.allTodosTitle());
     m_content->apply(m_value);
     applyTodoState();
     setExpanded(m_value.isExpanded);
@@ -250,6 +133,7 @@ void UnifiedTodoColumn::setValue(UnifiedTodoColumnValue value)
 void UnifiedTodoColumn::applyTodoState()
 {
     TodoListView* list = todoList();
+    const int listHeight = list->heightForWidth(list->width());
     std::vector<TodoRowValue> rows;
     rows.reserve(size_t(m_value.entries.size()));
     for (const UnifiedTodoEntry& entry : m_value.entries) {
@@ -268,7 +152,8 @@ void UnifiedTodoColumn::applyTodoState()
     list->showDraft(m_todoDraft);
     list->setFooterText(!m_isAddingTodo && m_value.entries.isEmpty() ? std::optional(m_value.copy.noTodosYet())
                                                                      : std::nullopt);
-    if (changed)
+    // Rows repaint themselves and the list what moved in it; only a new height lays the card out again.
+    if (changed && list->heightForWidth(list->width()) != listHeight)
         m_content->updateGeometry();
 }
 

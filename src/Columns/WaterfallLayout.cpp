@@ -204,7 +204,16 @@ int WaterfallLayout::heightForWidth(int width) const
     const int inner = width - margins.left() - margins.right();
     const QList<QLayoutItem*> items = shownItems();
     const WaterfallSize size = waterfallSize(m_spec, inner, int(items.size()), measure(items));
-    return int(std::ceil(size.height)) + margins.top() + margins.bottom();
+    qreal height = size.height;
+    if (m_spec.fixedItemHeight) {
+        // The rows keep their pitch, but an item taller than it (an expanded card in the last rows)
+        // reaches below them; the layout's height takes it in, so a scroll area can show all of it.
+        const WaterfallPlacement placement =
+            waterfallPlace(m_spec, QRectF(0, 0, inner, size.height), int(items.size()), measure(items));
+        for (const QRectF& frame : placement.frames)
+            height = std::max(height, frame.bottom());
+    }
+    return int(std::ceil(height)) + margins.top() + margins.bottom();
 }
 
 QSize WaterfallLayout::sizeHint() const

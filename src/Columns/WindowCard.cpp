@@ -1,8 +1,12 @@
 #include "Columns/WindowCard.h"
 
 #include "Columns/AccessibleRole.h"
-#include "Columns/Badges.h"
+#include "Columns/PopupMenu.h"
+#include "Columns/SymbolButton.h"
 #include "Columns/Symbols.h"
+#include "Columns/TextDrag.h"
+#include "Columns/WindowCardButtonStyle.h"
+#include "Columns/WindowCardLines.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -11,59 +15,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
+#include <QPixmapCache>
 #include <QVariantAnimation>
 
 namespace tamso {
-
-QStringList elidedLines(const QString& text, const QFont& font, qreal width, int maxLines)
-{
-    QStringList lines;
-    if (width <= 0 || maxLines <= 0 || text.isEmpty())
-        return lines;
-    const QFontMetricsF metrics(font);
-    // Titles come from other applications and may be huge; a few hundred characters fill any two lines.
-    const qsizetype bound = qsizetype(maxLines) * 400;
-    const bool truncated = text.size() > bound;
-    QString display = text.left(bound);
-    display.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(display, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < maxLines; line = layout.createLine()) {
-        line.setLineWidth(width);
-        QString part = display.mid(line.textStart(), line.textLength());
-        const bool hardBreak = part.endsWith(QChar::LineSeparator);
-        while (part.endsWith(QChar::LineSeparator))
-            part.chop(1);
-        const bool more = truncated || line.textStart() + line.textLength() < display.size();
-        if (lines.size() == maxLines - 1 && more) {
-            // The last line shown: fill it with what follows up to the next break, and end on an ellipsis.
-            if (hardBreak) {
-                const qreal room = width - metrics.horizontalAdvance(QChar(0x2026));
-                part = metrics.elidedText(part, Qt::ElideRight, room);
-                if (!part.endsWith(QChar(0x2026)))
-                    part += QChar(0x2026);
-            } else {
-                const QString rest = display.mid(line.textStart()).section(QChar::LineSeparator, 0, 0);
-                part = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, width);
-            }
-        }
-        lines << part;
-    }
-    layout.endLayout();
-    return lines;
-}
-
-WindowCardLines windowCardLines(const WindowItem& window, const TamsoCopy& copy)
-{
-    const QString trimmed = window.title.trimmed();
-    if (trimmed.isEmpty())
-        return {window.ownerName, copy.windowFallbackSubtitle()};
-    return {trimmed, window.ownerName};
-}
 
 namespace {
 
@@ -135,16 +90,22 @@ void WindowCard::setValue(WindowCardValue value)
     const WindowItem& old = m_value.window;
     const bool linesChanged = value.window.title != old.title || value.window.ownerName != old.ownerName
         || value.copy.language() != m_value.copy.language();
-    const bool pidChanged = value.window.processIdentifier != old.processIdentifier;
+    // The same window with other properties: its application may show another icon by now.
+    const bool propertiesChanged = m_hasValue && value.window.id == old.id
+        && (value.window.title != old.title || value.window.ownerName != old.ownerName
+            || value.window.bundleIdentifier != old.bundleIdentifier);
+    const bool iconAsked = !m_hasValue || propertiesChanged || value.window.processIdentifier != old.processIdentifier
+        || value.appIcons != m_iconSource;
     bool repaint = linesChanged || value.isSelected != m_value.isSelected;
     repaint |= m_preview.setImage(value.preview);
     repaint |= m_preview.setMessage(value.previewMessage);
-    const bool lookupWasMissing = !m_value.appIcon;
     m_value = std::move(value);
-    // The icon is asked for once per process: a window keeps its process, so the shown icon stays the same.
-    if (pidChanged || !m_iconPid || (lookupWasMissing && m_value.appIcon)) {
-        updateIcon();
-        repaint = true;
+    m_hasValue = true;
+    if (iconAsked) {
+        setIconSource(m_value.appIcons);
+        const qint64 before = m_iconImageKey;
+        updateIcon(propertiesChanged);
+        repaint |= m_iconImageKey != before;
     }
     if (linesChanged || repaint)
         updateAccessibility();
@@ -152,35 +113,65 @@ void WindowCard::setValue(WindowCardValue value)
         update();
 }
 
+void WindowCard::setIconSource(AppIconSource* source)
+{
+    if (source == m_iconSource)
+        return;
+    disconnect(m_iconConnection);
+    m_iconSource = source;
+    if (!source)
+        return;
+    // Icons arrive from the source's look-ups; the card takes one meant for its process when it comes.
+    m_iconConnection = connect(source, &AppIconSource::iconChanged, this, [this](qint32 processIdentifier) {
+        if (processIdentifier != m_value.window.processIdentifier)
+            return;
+        const qint64 before = m_iconImageKey;
+        updateIcon(false);
+        if (m_iconImageKey != before)
+            update();
+    });
+}
+
 WindowCardLines WindowCard::lines() const
 {
     return windowCardLines(m_value.window, m_value.copy);
 }
 
-void WindowCard::updateIcon()
+void WindowCard::updateIcon(bool propertiesChanged)
 {
-    m_iconPid = m_value.window.processIdentifier;
-    m_icon = QPixmap();
-    if (!m_value.appIcon)
+    const std::optional<QImage> image =
+        m_iconSource ? m_iconSource->icon(m_value.window, propertiesChanged) : std::nullopt;
+    if (!image || image->isNull()) {
+        m_icon = QPixmap();
+        m_iconImageKey = 0;
         return;
-    const std::optional<QImage> image = m_value.appIcon(m_value.window.processIdentifier);
-    if (!image || image->isNull())
+    }
+    if (image->cacheKey() == m_iconImageKey)
         return;
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        image->scaled(QSize(iconSize, iconSize) * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // Cards of one application show one icon: a card made again finds it scaled.
+    const QSize pixels = QSize(iconSize, iconSize) * ratio;
+    const QString key =
+        QStringLiteral("tamso-icon:%1:%2x%3").arg(image->cacheKey()).arg(pixels.width()).arg(pixels.height());
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(image->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QPixmapCache::insert(key, pixmap);
+    }
     pixmap.setDevicePixelRatio(ratio);
     m_icon = pixmap;
+    m_iconImageKey = image->cacheKey();
 }
 
 void WindowCard::updateAccessibility()
 {
     const WindowCardLines text = lines();
-    setAccessibleName(text.title);
-    setAccessibleDescription(text.subtitle);
-    setToolTip(m_value.copy.windowCardHelp());
-    m_close->setToolTip(m_value.copy.closeAppProcess());
-    m_close->setAccessibleName(m_value.copy.closeAppProcess());
+    setAccessibleNameIfChanged(this, text.title);
+    if (accessibleDescription() != text.subtitle)
+        setAccessibleDescription(text.subtitle);
+    setToolTipIfChanged(this, m_value.copy.windowCardHelp());
+    setToolTipIfChanged(m_close, m_value.copy.closeAppProcess());
+    setAccessibleNameIfChanged(m_close, m_value.copy.closeAppProcess());
 }
 
 void WindowCard::accessiblePress()
@@ -270,9 +261,17 @@ void WindowCard::paintEvent(QPaintEvent*)
     y += lineSpacing;
     painter.setPen(SystemColor::secondary());
     painter.setFont(subtitle);
+    if (m_subtitleCache.text != text.subtitle || m_subtitleCache.width != textWidth
+        || m_subtitleCache.font != subtitle) {
+        m_subtitleCache = {
+            text.subtitle,
+            textWidth,
+            subtitle,
+            {subtitleMetrics.elidedText(QString(text.subtitle).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                        Qt::ElideRight, textWidth)}};
+    }
     painter.drawText(QRectF(textLeft, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitleMetrics.elidedText(QString(text.subtitle).replace(QLatin1Char('\n'), QLatin1Char(' ')),
-                                                Qt::ElideRight, textWidth));
+                     m_subtitleCache.lines.constFirst());
 
     // The outline, centred on the card's edge so the clip cuts its outer half. It is drawn unscaled: on the
     // grown face it would sit past the clip and a hovered card would lose its selection outline.
@@ -411,8 +410,8 @@ std::unique_ptr<QMenu> WindowCard::makeContextMenu()
 
 void WindowCard::contextMenuEvent(QContextMenuEvent* event)
 {
-    std::unique_ptr<QMenu> menu = makeContextMenu();
-    menu->exec(event->globalPos());
+    // Not exec(): a redraw inside a nested loop may delete this card while its menu is open.
+    popupMenu(makeContextMenu(), event->globalPos());
 }
 
 } // namespace tamso

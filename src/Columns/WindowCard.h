@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Columns/AppIconSource.h"
+#include "Columns/WindowCardLines.h"
 #include "Columns/WindowMoveTarget.h"
 #include "Columns/WindowPreviewView.h"
 #include "Model/TamsoCopy.h"
@@ -23,9 +25,6 @@ namespace tamso {
 
 class SymbolButton;
 
-// The running application's icon for a process identifier, if there is one (the platform's Workspace).
-using AppIconLookup = std::function<std::optional<QImage>(qint32 processIdentifier)>;
-
 // Everything a window card shows and does. Callbacks may be empty (then they do nothing).
 struct WindowCardValue {
     WindowItem window;
@@ -38,32 +37,8 @@ struct WindowCardValue {
     std::function<void(quint32 windowID, std::optional<QUuid> goalID)> onMoveToTarget;
     std::function<void()> onCreateGoal;
     bool isSelected = false;
-    AppIconLookup appIcon;
+    QPointer<AppIconSource> appIcons; // none: the window symbol stands in
 };
-
-// The press and hover feedback of the card face: pressed wins over hovering.
-struct WindowCardButtonStyle {
-    bool isHovering = false;
-
-    static constexpr qreal pressedScale = 0.985;
-    static constexpr qreal hoverScale = 1.012;
-    static constexpr qreal pressedOpacity = 0.82;
-    static constexpr int pressBeginMilliseconds = 80;
-    static constexpr int pressEndMilliseconds = 140;
-
-    qreal scale(bool isPressed) const { return isPressed ? pressedScale : isHovering ? hoverScale : 1.0; }
-    qreal opacity(bool isPressed) const { return isPressed ? pressedOpacity : 1.0; }
-};
-
-// The title and subtitle lines of a card (a title of white space only counts as empty).
-struct WindowCardLines {
-    QString title;
-    QString subtitle;
-};
-WindowCardLines windowCardLines(const WindowItem& window, const TamsoCopy& copy);
-// `text` wrapped into at most `maxLines` lines of `width`; line breaks inside it stay, and the last line
-// shown ends with an ellipsis when text is left over.
-QStringList elidedLines(const QString& text, const QFont& font, qreal width, int maxLines);
 
 // One window in a column's window area: preview, icon, two lines, an arrow, a close button. It paints
 // itself; its only child is the close button. It holds no reference to the store.
@@ -116,13 +91,18 @@ protected:
 private:
     void setHovering(bool hovering);
     void setPressed(bool pressed);
-    void updateIcon();
+    // Takes the source's answer, asking for a new look-up when `propertiesChanged`.
+    void updateIcon(bool propertiesChanged);
+    void setIconSource(AppIconSource* source);
     void updateAccessibility();
 
     WindowCardValue m_value;
     WindowPreviewView m_preview;
     QPixmap m_icon;
-    std::optional<qint32> m_iconPid;
+    qint64 m_iconImageKey = 0; // the source image m_icon was made from
+    QPointer<AppIconSource> m_iconSource;
+    QMetaObject::Connection m_iconConnection;
+    bool m_hasValue = false;
     SymbolButton* m_close = nullptr;
     QVariantAnimation* m_pressAnimation = nullptr;
     bool m_hovering = false;
@@ -130,7 +110,8 @@ private:
     qreal m_scale = 1;
     qreal m_opacity = 1;
     std::optional<QPoint> m_pressPosition;
-    // The title's lines, laid out again only when the title, the width or the font changes.
+    // The title's lines and the elided subtitle, laid out again only when the text, the width or the
+    // font changes.
     struct TitleLines {
         QString text;
         qreal width = -1;
@@ -138,6 +119,7 @@ private:
         QStringList lines;
     };
     TitleLines m_titleCache;
+    TitleLines m_subtitleCache;
 };
 
 } // namespace tamso

@@ -4,6 +4,7 @@
 #include "Model/TamsoCopy.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -47,10 +48,19 @@ QString WindowPreviewView::placeholderText() const
 const QPixmap& WindowPreviewView::scaled(const QSize& pixelSize) const
 {
     if (m_pixmapSize != pixelSize) {
-        // Stretched to the 16:9 box (no aspect of its own is kept), low quality: previews are small captures.
-        m_pixmap = QPixmap::fromImage(m_image->scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        // A card made again for a window (it scrolled back into view, a search let it back) finds the
+        // picture its last card scaled, while the capture and the size are the same.
+        const QString key = QStringLiteral("tamso-preview:%1:%2x%3")
+                                .arg(m_image->cacheKey())
+                                .arg(pixelSize.width())
+                                .arg(pixelSize.height());
+        if (!QPixmapCache::find(key, &m_pixmap)) {
+            // Stretched to the 16:9 box (no aspect of its own is kept), low quality: previews are small captures.
+            m_pixmap = QPixmap::fromImage(m_image->scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            QPixmapCache::insert(key, m_pixmap);
+            ++m_scaleCount;
+        }
         m_pixmapSize = pixelSize;
-        ++m_scaleCount;
     }
     return m_pixmap;
 }

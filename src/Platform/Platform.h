@@ -4,6 +4,7 @@
 #include "Platform/BackgroundExecutor.h"
 #include "Platform/DefaultsStore.h"
 #include "Platform/GlobalKeyMonitor.h"
+#include "Platform/OcclusionMonitor.h"
 #include "Platform/Scheduler.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
@@ -20,6 +21,7 @@ struct Platform {
     Scheduler& scheduler;
     BackgroundExecutor& executor;
     GlobalKeyMonitor* keyMonitor = nullptr; // absent in tests that need no keys
+    OcclusionMonitor* occlusion = nullptr; // absent where nothing tells whether our window is covered
 };
 
 } // namespace tamso

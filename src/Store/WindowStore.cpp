@@ -42,21 +42,27 @@ std::optional<QByteArray> storedListData(DefaultsStore& defaults, const QString&
     return std::nullopt;
 }
 
-// Stored data may name one todo twice (an older build, a hand edit). The later occurrence gets a
-// fresh identifier so that no todo is dropped and the board order stays unique.
-void makeTodoIdentifiersUnique(QList<Goal>& goals, QList<TodoItem>& unassigned)
+// Stored data may name one goal or one todo twice (an older build, a hand edit). The later
+// occurrence gets a fresh identifier, so nothing is dropped and every column, rail chip and board
+// order entry names one thing only.
+template <typename Item>
+void giveRepeatedIdentifiersFreshOnes(QList<Item>& items, QSet<QUuid>& seen)
 {
-    QSet<QUuid> seen;
-    auto visit = [&seen](QList<TodoItem>& todos) {
-        for (TodoItem& todo : todos) {
-            while (seen.contains(todo.id))
-                todo.id = QUuid::createUuid();
-            seen.insert(todo.id);
-        }
-    };
+    for (Item& item : items) {
+        while (seen.contains(item.id))
+            item.id = QUuid::createUuid();
+        seen.insert(item.id);
+    }
+}
+
+void makeIdentifiersUnique(QList<Goal>& goals, QList<TodoItem>& unassigned)
+{
+    QSet<QUuid> seenGoals;
+    giveRepeatedIdentifiersFreshOnes(goals, seenGoals);
+    QSet<QUuid> seenTodos;
     for (Goal& goal : goals)
-        visit(goal.todos);
-    visit(unassigned);
+        giveRepeatedIdentifiersFreshOnes(goal.todos, seenTodos);
+    giveRepeatedIdentifiersFreshOnes(unassigned, seenTodos);
 }
 
 } // namespace
@@ -184,7 +190,7 @@ void WindowStore::loadState()
         else
             keepUnreadableValue(defaults, unassignedTodosKey, *stored);
     }
-    makeTodoIdentifiersUnique(goals, unassigned);
+    makeIdentifiersUnique(goals, unassigned);
     m_goals = std::move(goals);
     m_unassignedTodos = std::move(unassigned);
 

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -30,12 +32,26 @@ protected:
     void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
 };
 
+// A text field that records the keys that reach it, then handles them as any field does: a key
+// it takes without a visible effect (Return, Escape) still shows as received.
+class RecordingField final : public QLineEdit {
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys.append(event->key());
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
 class AppDelegateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         auto* layout = new QVBoxLayout(&window);
-        field = new QLineEdit;
+        field = new RecordingField;
         sink = new KeySink;
         button = new QPushButton(QStringLiteral("Button"));
         sink->setMinimumHeight(80);
@@ -83,7 +99,7 @@ protected:
     std::unique_ptr<WindowStore> store;
     QUuid goal;
     QWidget window;
-    QLineEdit* field = nullptr;
+    RecordingField* field = nullptr;
     KeySink* sink = nullptr;
     QPushButton* button = nullptr;
     std::unique_ptr<AppDelegate> delegate;
@@ -92,6 +108,19 @@ protected:
 
 // The state the board is in when the key arrives.
 enum class Start { idle, goalTarget, unsortedTarget, unsortedWindows };
+
+class BoardKeyTest : public AppDelegateTest {
+protected:
+    void enter(Start start)
+    {
+        switch (start) {
+        case Start::idle: break;
+        case Start::goalTarget: store->activateTarget(TargetSelection::goal(goal), false); break;
+        case Start::unsortedTarget: store->activateTarget(TargetSelection::unassigned(), false); break;
+        case Start::unsortedWindows: store->activateTarget(TargetSelection::unassigned(), true); break;
+        }
+    }
+};
 
 struct KeyCase;
 void PrintTo(const KeyCase& c, std::ostream* out);
@@ -114,17 +143,12 @@ void PrintTo(const KeyCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class KeyOrderTest : public AppDelegateTest, public ::testing::WithParamInterface<KeyCase> {};
+class KeyOrderTest : public BoardKeyTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyOrderTest, HandlesKeysInTheBoardsOrder)
 {
     const KeyCase& c = GetParam();
-    switch (c.start) {
-    case Start::idle: break;
-    case Start::goalTarget: store->activateTarget(TargetSelection::goal(goal), false); break;
-    case Start::unsortedTarget: store->activateTarget(TargetSelection::unassigned(), false); break;
-    case Start::unsortedWindows: store->activateTarget(TargetSelection::unassigned(), true); break;
-    }
+    enter(c.start);
     ASSERT_EQ(c.start == Start::unsortedWindows, store->boardNavigation().layer == BoardNavigationLayer::windows);
     if (c.textFocused)
         field->setFocus();
@@ -132,11 +156,11 @@ TEST_P(KeyOrderTest, HandlesKeysInTheBoardsOrder)
 
     press(c.key, c.modifiers);
 
-    const bool reachedWidget = c.textFocused ? !field->text().isEmpty() || field->hasFocus() : !sink->keys.isEmpty();
-    if (c.textFocused && c.consumed)
+    const bool reachedWidget = (c.textFocused ? field->keys : sink->keys).contains(c.key);
+    EXPECT_EQ(!reachedWidget, c.consumed) << (c.consumed ? "the key reached the widget" : "the key was swallowed");
+    if (c.textFocused && c.consumed) {
         EXPECT_TRUE(field->text().isEmpty() && !field->hasFocus()) << "the field kept the key or its focus";
-    else
-        EXPECT_EQ(!reachedWidget, c.consumed);
+    }
     EXPECT_EQ(store->boardNavigation().layer, c.layer);
     EXPECT_EQ(store->boardNavigation().target.kind, c.target);
     EXPECT_EQ(store->todoEditorRequestID() != requestsBefore, c.editorRequested);
@@ -287,22 +311,94 @@ TEST_F(AppDelegateTest, KeysPassThroughUntilTheBoardIsUp)
     EXPECT_EQ(store->boardNavigation(), BoardNavigationState::idle());
 }
 
-TEST_F(AppDelegateTest, KeysInASheetActOnTheBoard)
+// An open menu gets every key, whatever the board would make of it.
+struct MenuKeyCase {
+    const char* name;
+    Start start;
+    QList<int> keys;
+    // Afterwards: whether the menu is still open and whether its first item was chosen; Space
+    // chooses as Return does where the style says so, and is ignored otherwise.
+    bool menuOpen;
+    bool chosen;
+    bool asTheStyleSays = false;
+};
+
+void PrintTo(const MenuKeyCase& c, std::ostream* out)
 {
-    QDialog sheet(&window);
-    sheet.setWindowModality(Qt::WindowModal);
-    sheet.show();
-    sheet.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    *out << c.name;
+}
 
-    press(Qt::Key_Right, Qt::NoModifier, &sheet);
+class MenuKeyTest : public BoardKeyTest, public ::testing::WithParamInterface<MenuKeyCase> {};
+
+TEST_P(MenuKeyTest, AnOpenMenuGetsItsKeys)
+{
+    const MenuKeyCase& c = GetParam();
+    enter(c.start);
+    const BoardNavigationState before = store->boardNavigation();
+    const qint64 requestsBefore = store->todoEditorRequestID();
+    QMenu menu(&window);
+    QSignalSpy chosen(menu.addAction(QStringLiteral("First")), &QAction::triggered);
+    menu.addAction(QStringLiteral("Second"));
+    menu.popup(window.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+
+    // The keys arrive at the main window, as the window system delivers them while a menu is up.
+    for (int key : c.keys)
+        QTest::keyClick(window.windowHandle(), Qt::Key(key));
+
+    EXPECT_EQ(store->boardNavigation(), before) << "the board moved behind the menu";
+    EXPECT_EQ(store->todoEditorRequestID(), requestsBefore) << "Return opened an add-todo field";
+    EXPECT_TRUE(sink->keys.isEmpty());
+    const bool styleChooses =
+        !c.asTheStyleSays || menu.style()->styleHint(QStyle::SH_Menu_SpaceActivatesItem, nullptr, &menu);
+    EXPECT_EQ(menu.isVisible(), styleChooses ? c.menuOpen : true);
+    EXPECT_EQ(chosen.count(), styleChooses && c.chosen ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppDelegate, MenuKeyTest,
+    ::testing::Values(
+        MenuKeyCase{"DownAndReturnChooseTheFirstItem", Start::goalTarget, {Qt::Key_Down, Qt::Key_Return}, false, true},
+        MenuKeyCase{"DownAndSpaceGoToTheMenu", Start::unsortedTarget, {Qt::Key_Down, Qt::Key_Space}, false, true, true},
+        MenuKeyCase{"EscapeClosesTheMenu", Start::unsortedWindows, {Qt::Key_Escape}, false, false},
+        MenuKeyCase{"ArrowsMoveInTheMenu", Start::idle, {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}, true, false}),
+    [](const ::testing::TestParamInfo<MenuKeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AppDelegateTest, AModalWindowGetsItsKeys)
+{
+    for (const Qt::WindowModality modality : {Qt::WindowModal, Qt::ApplicationModal}) {
+        SCOPED_TRACE(modality == Qt::WindowModal ? "a sheet over the board" : "an application-modal dialog");
+        QDialog dialog(&window);
+        dialog.setWindowModality(modality);
+        auto* dialogSink = new KeySink;
+        (new QVBoxLayout(&dialog))->addWidget(dialogSink);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialogSink->setFocus();
+
+        press(Qt::Key_Right, Qt::NoModifier, &dialog);
+        press(Qt::Key_Space, Qt::NoModifier, &dialog);
+        EXPECT_EQ(dialogSink->keys, (QList<int>{Qt::Key_Right, Qt::Key_Space}));
+        // Sent to the main window behind it, a key goes nowhere near the board either.
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        EXPECT_EQ(store->boardNavigation(), BoardNavigationState::idle());
+
+        auto* dialogField = new RecordingField;
+        dialog.layout()->addWidget(dialogField);
+        dialogField->show();
+        dialogField->setFocus();
+        press(Qt::Key_Down, Qt::NoModifier, &dialog);
+        EXPECT_EQ(dialogField->keys, QList<int>{Qt::Key_Down}) << "an arrow in a dialog's field stays there";
+        EXPECT_TRUE(dialogField->hasFocus());
+        EXPECT_EQ(store->boardNavigation(), BoardNavigationState::idle());
+    }
+    // Once it is gone, the board has its keys again.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    press(Qt::Key_Right);
     EXPECT_EQ(store->boardNavigation().target, TargetSelection::unifiedTodos());
-
-    auto* sheetField = new QLineEdit(&sheet);
-    sheetField->show();
-    sheetField->setFocus();
-    press(Qt::Key_Space, Qt::NoModifier, &sheet);
-    EXPECT_EQ(sheetField->text(), QStringLiteral(" ")); // text focus in the sheet counts as well
 }
 
 TEST_F(AppDelegateTest, DoubleSuperTapSummonsAndKeysCancelIt)

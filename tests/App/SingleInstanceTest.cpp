@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tamso {
 namespace {
@@ -36,6 +41,22 @@ protected:
         lock.write(QByteArray::number(deadPid) + "\ntamso\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
 
+    // A later start, on a thread of its own: the running one answers from this thread's event
+    // loop, as it would from its own process.
+    SingleInstance::Claim claimElsewhere(const QString& display, int waitMs = 5000)
+    {
+        std::atomic<bool> done = false;
+        SingleInstance::Claim result = SingleInstance::Claim::failed;
+        std::thread later([&] {
+            SingleInstance instance(directory.path(), display);
+            result = instance.claim(waitMs);
+            done = true;
+        });
+        QTest::qWaitFor([&] { return done.load(); }, waitMs + 5000);
+        later.join();
+        return result;
+    }
+
     QTemporaryDir directory;
 };
 
@@ -45,10 +66,9 @@ TEST_F(SingleInstanceTest, ALaterStartAsksTheRunningOneToComeForward)
     ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
     QSignalSpy activations(&first, &SingleInstance::activationRequested);
 
-    SingleInstance second(directory.path(), QStringLiteral(":5.0")); // the same display, another screen name
-    EXPECT_EQ(second.claim(), SingleInstance::Claim::forwarded);
-    EXPECT_TRUE(activations.wait(2000));
-    EXPECT_EQ(activations.count(), 1);
+    // The same display, another screen name.
+    EXPECT_EQ(claimElsewhere(QStringLiteral(":5.0")), SingleInstance::Claim::forwarded);
+    EXPECT_EQ(activations.count(), 1) << "it answers once it was asked";
 
     SingleInstance otherDisplay(directory.path(), QStringLiteral(":6"));
     EXPECT_EQ(otherDisplay.claim(), SingleInstance::Claim::first);
@@ -64,9 +84,9 @@ TEST_F(SingleInstanceTest, WhatADeadInstanceLeftBehindDoesNotBlockTheNextStart)
     SingleInstance next(directory.path(), QStringLiteral(":7"));
     ASSERT_EQ(next.claim(), SingleInstance::Claim::first);
     QSignalSpy activations(&next, &SingleInstance::activationRequested);
-    SingleInstance later(directory.path(), QStringLiteral(":7"));
-    EXPECT_EQ(later.claim(), SingleInstance::Claim::forwarded) << "it listens where the leftover was";
-    EXPECT_TRUE(activations.wait(2000));
+    EXPECT_EQ(claimElsewhere(QStringLiteral(":7")), SingleInstance::Claim::forwarded)
+        << "it listens where the leftover was";
+    EXPECT_EQ(activations.count(), 1);
 }
 
 TEST_F(SingleInstanceTest, ALiveHolderThatDoesNotAnswerIsReportedNotJoined)
@@ -78,6 +98,39 @@ TEST_F(SingleInstanceTest, ALiveHolderThatDoesNotAnswerIsReportedNotJoined)
     SingleInstance instance(directory.path(), QStringLiteral(":8"));
     EXPECT_EQ(instance.claim(300), SingleInstance::Claim::failed);
     EXPECT_FALSE(instance.errorString().isEmpty());
+}
+
+TEST_F(SingleInstanceTest, AHolderThatTakesTheMessageButNeverAnswersIsWaitedOutNotCountedOn)
+{
+    // A living holder whose socket takes the bytes (the system accepts them for it) but which
+    // never answers, as one that is quitting; it lets the lock go after a while.
+    QLockFile holder(path(QStringLiteral(":11"), ".lock"));
+    ASSERT_TRUE(holder.tryLock(0));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(path(QStringLiteral(":11"), ".socket")));
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        holder.unlock();
+    });
+
+    SingleInstance next(directory.path(), QStringLiteral(":11"));
+    const SingleInstance::Claim claim = next.claim(5000);
+    letGo.join();
+    EXPECT_EQ(claim, SingleInstance::Claim::first) << "the start waited for the lock and runs";
+}
+
+TEST_F(SingleInstanceTest, OnceQuittingBeginsTheInstanceNoLongerAnswers)
+{
+    auto first = std::make_unique<SingleInstance>(directory.path(), QStringLiteral(":12"));
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::first);
+    QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+
+    EXPECT_EQ(claimElsewhere(QStringLiteral(":12"), 500), SingleInstance::Claim::failed)
+        << "a start while it quits must not count on it";
+    EXPECT_EQ(activations.count(), 0);
+    first.reset(); // its last write done, it lets the lock go
+    EXPECT_EQ(claimElsewhere(QStringLiteral(":12")), SingleInstance::Claim::first);
 }
 
 TEST_F(SingleInstanceTest, AnUnwritableDirectoryFailsInsteadOfRunningTwice)

@@ -1,11 +1,15 @@
 #include "App/TamsoApp.h"
 
+#include "Board/ContentView.h"
+
 #include "Platform/Fake/FakePlatform.h"
 #include "Store/WindowStore.h"
 #include "support/FakeKeyMonitor.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +87,37 @@ TEST_F(TamsoAppTest, QuittingRemovesTheMonitors)
     ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
     EXPECT_FALSE(keys.isRunning());
     EXPECT_FALSE(app->delegate().hasLocalMonitor());
+}
+
+TEST(TamsoAppBoardTest, TheMenuKeyOpensTheSelectedGoalsMenuAndTheMenuGetsTheKeys)
+{
+    FakePlatform fake;
+    test::FakeKeyMonitor keys;
+    Platform platform = fake.platform();
+    platform.keyMonitor = &keys;
+    TamsoApp app(
+        platform, [platform](WindowStore& store) { return new ContentView(store, platform, true); }, [](QWidget*) {});
+    app.start();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app.window()));
+    auto* content = app.window()->findChild<ContentView*>();
+    ASSERT_NE(content, nullptr);
+    app.store().createGoal(QStringLiteral("Write"));
+    const QUuid goal = app.store().goals().last().id;
+    content->flushRedraw();
+    app.store().activateTarget(TargetSelection::goal(goal), false);
+    const BoardNavigationState before = app.store().boardNavigation();
+
+    QTest::keyClick(app.window()->windowHandle(), Qt::Key_Menu);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "the Menu key opened nothing";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(app.window()->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(app.window()->windowHandle(), Qt::Key_Return);
+
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(content->windowPickerRequest(), GoalWindowPickerRequest{goal}) << "Return did not choose the item";
+    EXPECT_EQ(app.store().boardNavigation(), before);
+    EXPECT_NE(app.store().todoEditorGoalID(), goal) << "Return opened the goal's add-todo field as well";
 }
 
 } // namespace

@@ -2,23 +2,17 @@
 #include "Board/BoardView.h"
 #include "Board/PermissionBanner.h"
 #include "support/BoardScreenFixture.h"
+#include "support/GalleryDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace tamso::test {
 namespace {
-
-// `<build folder>/gallery`: the test executables live in `<build>/tests`.
-QString galleryDirectory()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("gallery"));
-    return dir.filePath(QStringLiteral("gallery"));
-}
 
 class BoardGallery : public BoardScreenFixture, public ::testing::WithParamInterface<AppLanguage> {
 protected:
@@ -38,9 +32,11 @@ protected:
 
     QString save(QWidget& widget, const QString& name)
     {
+        // The application icons are looked up in the background, as the running board does.
+        fake.executor.runAll();
         settle();
         QCoreApplication::processEvents();
-        const QString path = galleryDirectory() + "/" + name + "-" + code(GetParam()) + ".png";
+        const QString path = gallery::directory() + "/" + name + "-" + code(GetParam()) + ".png";
         const QImage image = widget.grab().toImage();
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(image.save(path)) << path.toStdString();
@@ -76,6 +72,19 @@ TEST_P(BoardGallery, BannerToastAndAddGoalSheet)
     screen->setAddingGoal(true);
     screen->setNewGoalTitle(board.goals[0].title);
     save(*screen->addGoalSheet(), "board-add-goal");
+}
+
+TEST_P(BoardGallery, ManyGoalsScrolledToTheEnd)
+{
+    makeLargeBoard(fake, 40, 3, 2, 0);
+    createScreen(QSize(900, 620));
+    store->setLanguage(GetParam());
+    settle();
+    // The board's last row and the rail's last chips, in a window of the minimum size.
+    for (QScrollArea* area : {screen->board()->scrollArea(), screen->board()->railScrollArea()})
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    save(*screen, "board-many-goals");
+    EXPECT_EQ(screen->size(), QSize(900, 620));
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardGallery, ::testing::Values(AppLanguage::chinese, AppLanguage::english),

@@ -5,6 +5,7 @@
 #include "Board/BoardView.h"
 #include "Board/PermissionBanner.h"
 #include "Columns/GoalColumn.h"
+#include "Columns/SymbolButton.h"
 #include "Columns/Symbols.h"
 #include "support/BoardScreenFixture.h"
 
@@ -153,8 +154,9 @@ TEST_P(PermissionBannerCases, BlocksFollowTheFlagsAndTheButtonAsksForBoth)
         EXPECT_EQ(banner->height() == 0 || !banner->isVisible(), true);
         return;
     }
-    if (c.screenBlock && c.accessibilityBlock)
+    if (c.screenBlock && c.accessibilityBlock) {
         EXPECT_GE(banner->accessibilityTitle()->y() - banner->screenRecordingTitle()->geometry().bottom(), 6);
+    }
 
     QTest::mouseClick(banner->button(), Qt::LeftButton);
     EXPECT_EQ(fake.accessibility.calls.count("requestTrust"), 1);

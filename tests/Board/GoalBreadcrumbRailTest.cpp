@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
-#include <QVariantAnimation>
 
 #include <memory>
 
@@ -75,6 +74,7 @@ protected:
         backdrop.resize(400, 400);
         rail = new GoalBreadcrumbRail(&backdrop);
         backdrop.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&backdrop)); // titles move once they can be seen
     }
     void show(const QList<Goal>& goals, TargetSelection target = TargetSelection::none())
     {
@@ -186,9 +186,11 @@ TEST_F(GoalBreadcrumbRailTest, ChipsAreKeptByGoalSoAScrollKeepsRunningWhileItsGo
 {
     show({longGoal, write});
     GoalBreadcrumbRailChip* longChip = rail->chips().at(0);
-    auto* pass = longChip->title()->findChild<QVariantAnimation*>(QStringLiteral("marquee"));
-    ASSERT_EQ(pass->state(), QAbstractAnimation::Running);
-    pass->setCurrentTime(2500);
+    qint64 now = 0;
+    longChip->title()->setClock([&now] { return now; });
+    ASSERT_TRUE(longChip->title()->isRunning());
+    now = 2500;
+    longChip->title()->advance();
     const qreal offset = longChip->title()->offset();
     ASSERT_LT(offset, -1);
 
@@ -203,7 +205,8 @@ TEST_F(GoalBreadcrumbRailTest, ChipsAreKeptByGoalSoAScrollKeepsRunningWhileItsGo
     show({write, completed});
     EXPECT_EQ(longChip->title()->text(), QStringLiteral("(0)Quarterly planning and the budget review"));
     EXPECT_EQ(longChip->title()->offset(), 0);
-    EXPECT_EQ(pass->state(), QAbstractAnimation::Running);
+    EXPECT_TRUE(longChip->title()->isRunning());
+    longChip->title()->setClock({}); // `now` goes before the rail
 }
 
 TEST(GoalBreadcrumbRailGallery, RendersTheRailInEnglishAndChinese)
@@ -218,6 +221,7 @@ TEST(GoalBreadcrumbRailGallery, RendersTheRailInEnglishAndChinese)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        qint64 now = 0; // outlives the titles that read it
         QWidget board;
         board.resize(180, 200);
         auto* rail = new GoalBreadcrumbRail(&board);
@@ -228,12 +232,13 @@ TEST(GoalBreadcrumbRailGallery, RendersTheRailInEnglishAndChinese)
         rail->setValues({goals, TargetSelection::goal(goals[1].id), {}});
         rail->move(board.width() - rail->width() - 10, 16);
         board.show();
-        for (GoalBreadcrumbRailChip* chip : rail->chips()) {
-            // Part of the way into its pass, so the picture shows a title mid-scroll.
-            if (auto* pass = chip->title()->findChild<QVariantAnimation*>(QStringLiteral("marquee"));
-                pass->state() == QAbstractAnimation::Running)
-                pass->setCurrentTime(1200);
-        }
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&board));
+        // Part of the way into its pass, so the picture shows a title mid-scroll.
+        for (GoalBreadcrumbRailChip* chip : rail->chips())
+            chip->title()->setClock([&now] { return now; });
+        now = 1200;
+        for (GoalBreadcrumbRailChip* chip : rail->chips())
+            chip->title()->advance();
         EXPECT_TRUE(test::saveGalleryImage(board, QString::fromLatin1(c.file), QColor(0xF2, 0xF2, 0xF7)));
     }
 }

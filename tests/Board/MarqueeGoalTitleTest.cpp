@@ -1,36 +1,54 @@
 #include "Board/MarqueeGoalTitle.h"
 
+#include "Board/BoardView.h"
+#include "Board/GoalBreadcrumbRail.h"
+#include "Board/GoalBreadcrumbRailChip.h"
+#include "support/BoardScreenFixture.h"
+
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QVariantAnimation>
+#include <QPaintEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tamso {
 namespace {
 
-// Time is driven by setting the animation's current time: no waiting, nothing that flakes.
+// Time is driven by a clock the test sets: no waiting, nothing that flakes.
 class MarqueeGoalTitleTest : public ::testing::Test {
 protected:
     std::unique_ptr<MarqueeGoalTitle> shownTitle(const QString& text, qreal width = MarqueeGoalTitle::defaultWidth)
     {
         auto title = std::make_unique<MarqueeGoalTitle>(nullptr, width);
+        title->setClock([this] { return now; });
         title->setText(text);
         title->show();
+        // It moves once its window can be seen.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(title.get()));
         return title;
     }
-    static QVariantAnimation* animation(MarqueeGoalTitle& title)
+    // Moves the clock on and lets the title catch up, as its timer would.
+    void advance(MarqueeGoalTitle& title, qint64 milliseconds)
     {
-        return title.findChild<QVariantAnimation*>(QStringLiteral("marquee"));
+        now += milliseconds;
+        title.advance();
     }
-    static bool isRunning(MarqueeGoalTitle& title) { return animation(title)->state() == QAbstractAnimation::Running; }
+    static QTimer* timer(MarqueeGoalTitle& title) { return title.findChild<QTimer*>(QStringLiteral("marquee")); }
     static qreal measured(const QString& text, bool emphasized)
     {
         return QFontMetricsF(MarqueeGoalTitle::titleFont(emphasized)).horizontalAdvance(text);
     }
 
+    qint64 now = 1000;
     const QString longText = QStringLiteral("(3)Quarterly planning and the budget review");
 };
 
@@ -40,7 +58,8 @@ TEST_F(MarqueeGoalTitleTest, ShortTitleStandsStill)
     EXPECT_LE(title->textWidth(), 64);
     EXPECT_FALSE(title->isScrolling());
     EXPECT_EQ(title->passDuration(), 0);
-    EXPECT_FALSE(isRunning(*title));
+    EXPECT_FALSE(title->isRunning());
+    EXPECT_FALSE(timer(*title)->isActive()) << "nothing wakes up for a title that fits";
     EXPECT_EQ(title->offset(), 0);
     EXPECT_EQ(title->size(), QSize(64, 15));
     EXPECT_EQ(title->accessibleName(), QStringLiteral("(0)Tax"));
@@ -64,19 +83,19 @@ TEST_F(MarqueeGoalTitleTest, WideTitleLoopsOneTextAndGapPerPassAtFourteenPointsP
         const qreal distance = measured(c.text, false) + 18;
         ASSERT_GT(measured(c.text, false), c.width);
         EXPECT_EQ(title->textWidth(), measured(c.text, false)) << "measured at medium weight";
-        ASSERT_TRUE(isRunning(*title));
-        QVariantAnimation* pass = animation(*title);
-        EXPECT_EQ(pass->loopCount(), -1) << "endless";
-        EXPECT_EQ(pass->startValue().toReal(), 0);
-        EXPECT_DOUBLE_EQ(pass->endValue().toReal(), -distance);
-        EXPECT_EQ(pass->duration(), std::lround(std::max(distance / 14, 4.0) * 1000));
-        EXPECT_EQ(title->passDuration(), pass->duration());
+        EXPECT_DOUBLE_EQ(title->passDistance(), distance);
+        ASSERT_TRUE(title->isRunning());
+        const int duration = title->passDuration();
+        EXPECT_EQ(duration, std::lround(std::max(distance / 14, 4.0) * 1000));
 
-        pass->setCurrentTime(pass->duration() / 2);
-        EXPECT_NEAR(title->offset(), -distance / 2, 0.5) << "linear";
+        // The text moves in whole device pixels, so it is at most one pixel behind the line.
+        advance(*title, duration / 2);
+        EXPECT_NEAR(title->offset(), -distance / 2, 1.0) << "linear";
+        EXPECT_LE(title->offset(), 0);
         // The second loop starts again at 0 rather than running back.
-        pass->setCurrentTime(pass->duration() + pass->duration() / 4);
-        EXPECT_NEAR(title->offset(), -distance / 4, 0.5);
+        advance(*title, duration / 2 + duration / 4);
+        EXPECT_NEAR(title->offset(), -distance / 4, 1.0);
+        EXPECT_TRUE(title->isRunning()) << "endless";
     }
     auto fourSeconds = shownTitle(QStringLiteral("abcdef"), 5);
     EXPECT_EQ(fourSeconds->passDuration(), 4000);
@@ -84,33 +103,93 @@ TEST_F(MarqueeGoalTitleTest, WideTitleLoopsOneTextAndGapPerPassAtFourteenPointsP
     EXPECT_GT(rail->passDuration(), (64 + 18) * 1000 / 14) << "a scrolling rail title always takes more than 5.9 s";
 }
 
+// Counts the paints of a widget and the area they cover.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+TEST_F(MarqueeGoalTitleTest, EachDevicePixelCostsOneWakeAndOneRepaintOfTheTitleAlone)
+{
+    QWidget chip;
+    chip.resize(120, 40);
+    auto* title = new MarqueeGoalTitle(&chip);
+    title->setClock([this] { return now; });
+    title->setText(longText);
+    title->move(20, 10);
+    chip.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(title->isRunning());
+    ASSERT_EQ(title->devicePixelRatioF(), 1.0);
+    const qreal pixelsPerSecond = title->passDistance() * 1000 / title->passDuration();
+    ASSERT_NEAR(pixelsPerSecond, 14, 0.1);
+
+    // The timer waits for the next pixel, not for the next frame of the screen.
+    QTimer* step = timer(*title);
+    ASSERT_TRUE(step->isActive());
+    EXPECT_TRUE(step->isSingleShot());
+    EXPECT_NEAR(step->interval(), 1000 / pixelsPerSecond, 2);
+
+    PaintCounter titlePaints, chipPaints;
+    title->installEventFilter(&titlePaints);
+    chip.installEventFilter(&chipPaints);
+    // One second, woken at every millisecond: only the fourteen pixel steps repaint.
+    for (int ms = 0; ms < 1000; ++ms) {
+        advance(*title, 1);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(titlePaints.paints, 13);
+    EXPECT_LE(titlePaints.paints, 15);
+    EXPECT_EQ(titlePaints.painted, QRegion(title->rect())) << "only the title's own rectangle";
+    EXPECT_TRUE(QRegion(title->geometry()).contains(chipPaints.painted.boundingRect()) || chipPaints.painted.isEmpty())
+        << "what lies under it is repainted only where the title is";
+
+    // Stepping by the timer's own interval moves one pixel each time.
+    for (int i = 0; i < 5; ++i) {
+        const qreal before = title->offset();
+        advance(*title, step->interval());
+        EXPECT_EQ(title->offset(), before - 1);
+    }
+}
+
 TEST_F(MarqueeGoalTitleTest, NewTextOrWeightRestartsFromTheStartAndEqualValuesDoNot)
 {
     auto title = shownTitle(longText);
-    QVariantAnimation* pass = animation(*title);
-    auto advance = [&] {
-        pass->setCurrentTime(pass->duration() / 2);
+    const auto halfway = [&] {
+        advance(*title, title->passDuration() / 2);
         ASSERT_LT(title->offset(), -1);
     };
 
-    advance();
+    halfway();
+    const qreal offset = title->offset();
     title->setText(longText);
     title->setEmphasized(false);
-    EXPECT_LT(title->offset(), -1) << "an equal text or weight leaves the pass running";
-    EXPECT_EQ(pass->currentTime(), pass->duration() / 2);
+    title->advance();
+    EXPECT_EQ(title->offset(), offset) << "an equal text or weight leaves the pass running";
 
     // A completed todo changes the count in the text.
     title->setText(QStringLiteral("(2)Quarterly planning and the budget review"));
     EXPECT_EQ(title->offset(), 0);
-    EXPECT_EQ(pass->currentTime(), 0);
-    EXPECT_TRUE(isRunning(*title));
+    EXPECT_TRUE(title->isRunning());
+    advance(*title, 10);
+    EXPECT_EQ(title->offset(), 0) << "the new pass starts now";
 
-    advance();
+    halfway();
     title->setEmphasized(true);
     EXPECT_EQ(title->offset(), 0);
-    EXPECT_EQ(pass->currentTime(), 0);
-    EXPECT_TRUE(isRunning(*title));
-    EXPECT_DOUBLE_EQ(pass->endValue().toReal(), -(measured(title->text(), true) + 18))
+    EXPECT_TRUE(title->isRunning());
+    EXPECT_DOUBLE_EQ(title->passDistance(), measured(title->text(), true) + 18)
         << "the new pass measures the semibold text";
 }
 
@@ -122,40 +201,157 @@ TEST_F(MarqueeGoalTitleTest, TitleThatFitsExactlyStandsStillUntilSemiboldMakesIt
         GTEST_SKIP() << "the installed font draws semibold no wider than medium";
     auto title = shownTitle(text, medium);
     EXPECT_FALSE(title->isScrolling()) << "as wide as the frame is not too wide";
-    EXPECT_FALSE(isRunning(*title));
+    EXPECT_FALSE(title->isRunning());
 
     title->setEmphasized(true);
     EXPECT_TRUE(title->isScrolling());
-    EXPECT_TRUE(isRunning(*title));
+    EXPECT_TRUE(title->isRunning());
 
-    animation(*title)->setCurrentTime(1000);
+    advance(*title, 1000);
     title->setEmphasized(false);
-    EXPECT_FALSE(isRunning(*title)) << "back to the static text";
+    EXPECT_FALSE(title->isRunning()) << "back to the static text";
+    EXPECT_FALSE(timer(*title)->isActive());
     EXPECT_EQ(title->offset(), 0);
 }
 
 TEST_F(MarqueeGoalTitleTest, TextBecomingNarrowStopsTheScroll)
 {
     auto title = shownTitle(longText);
-    animation(*title)->setCurrentTime(1500);
+    advance(*title, 1500);
     title->setText(QStringLiteral("(0)Short"));
-    EXPECT_FALSE(isRunning(*title));
+    EXPECT_FALSE(title->isRunning());
+    EXPECT_FALSE(timer(*title)->isActive());
     EXPECT_EQ(title->offset(), 0);
 }
 
 TEST_F(MarqueeGoalTitleTest, OnlyAShownTitleMovesAndShowingRestartsIt)
 {
-    MarqueeGoalTitle title;
-    title.setText(longText);
-    EXPECT_FALSE(isRunning(title)) << "not shown yet";
-    title.show();
-    EXPECT_TRUE(isRunning(title));
-    animation(title)->setCurrentTime(2000);
-    title.hide();
-    EXPECT_FALSE(isRunning(title));
-    title.show();
-    EXPECT_TRUE(isRunning(title));
-    EXPECT_EQ(title.offset(), 0);
+    QWidget window;
+    auto* title = new MarqueeGoalTitle(&window);
+    title->setClock([this] { return now; });
+    title->setText(longText);
+    EXPECT_FALSE(title->isRunning()) << "not shown yet";
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(title->isRunning());
+    advance(*title, 2000);
+    ASSERT_LT(title->offset(), -1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> away, back;
+    };
+    const Step steps[] = {
+        {"hidden", [&] { window.hide(); }, [&] { window.show(); }},
+        {"minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }},
+        {"title hidden", [&] { title->hide(); }, [&] { title->show(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.away();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(title->isRunning());
+        EXPECT_FALSE(timer(*title)->isActive()) << "nothing wakes up while it cannot be seen";
+        step.back();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(title->isRunning());
+        EXPECT_EQ(title->offset(), 0);
+        advance(*title, 2000);
+    }
+}
+
+// The board screen on the fake platform, which tells it when its window is covered.
+class CoveredBoardTest : public test::BoardScreenFixture {
+protected:
+    void SetUp() override
+    {
+        test::storeSampleBoard(fake.defaults,
+                               {test::sampleGoal(QStringLiteral("Quarterly planning and the budget review"),
+                                                 GoalAccent::blue, GoalPriority::p1, {}),
+                                test::sampleGoal(QStringLiteral("Tax"), GoalAccent::green, GoalPriority::p2, {}),
+                                test::sampleGoal(QStringLiteral("Moving house before the summer holidays"),
+                                                 GoalAccent::orange, GoalPriority::p2, {})},
+                               {});
+        createScreen(QSize(1200, 800), false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    }
+    // The rail's titles that do not fit, on the test's clock.
+    std::vector<MarqueeGoalTitle*> scrollingTitles()
+    {
+        std::vector<MarqueeGoalTitle*> titles;
+        for (GoalBreadcrumbRailChip* chip : screen->board()->rail()->chips()) {
+            if (!chip->title()->isScrolling())
+                continue;
+            chip->title()->setClock([this] { return now; });
+            titles.push_back(chip->title());
+        }
+        return titles;
+    }
+    // Moves the clock on, lets every title catch up as its timer would, and paints.
+    void advance(const std::vector<MarqueeGoalTitle*>& titles, qint64 milliseconds)
+    {
+        now += milliseconds;
+        for (MarqueeGoalTitle* title : titles)
+            title->advance();
+        QCoreApplication::processEvents();
+    }
+    static bool anyTimerActive(const std::vector<MarqueeGoalTitle*>& titles)
+    {
+        return std::any_of(titles.begin(), titles.end(), [](MarqueeGoalTitle* title) {
+            return title->findChild<QTimer*>(QStringLiteral("marquee"))->isActive();
+        });
+    }
+
+    qint64 now = 1000;
+};
+
+TEST_F(CoveredBoardTest, RailTitlesPauseWhileTheWindowIsCoveredAndMoveAgainOnceItIsSeen)
+{
+    const quint64 window = screen->winId();
+    ASSERT_EQ(fake.occlusion.watchedWindows, QList<quint64>{window}) << "the board follows its own window";
+    const std::vector<MarqueeGoalTitle*> titles = scrollingTitles();
+    ASSERT_EQ(titles.size(), 2u);
+    std::vector<std::unique_ptr<PaintCounter>> paints;
+    for (MarqueeGoalTitle* title : titles) {
+        ASSERT_TRUE(title->isRunning());
+        paints.push_back(std::make_unique<PaintCounter>());
+        title->installEventFilter(paints.back().get());
+    }
+    advance(titles, 1000);
+    ASSERT_LT(titles[0]->offset(), -1) << "moving while the window can be seen";
+
+    fake.occlusion.setCovered(window, true);
+    for (MarqueeGoalTitle* title : titles)
+        EXPECT_FALSE(title->isRunning());
+    EXPECT_FALSE(anyTimerActive(titles)) << "nothing wakes up while the window is covered";
+    // A goal that comes meanwhile gets a chip whose title waits as well.
+    store->createGoal(QStringLiteral("A goal added while nobody could see the board"));
+    settle();
+    const std::vector<MarqueeGoalTitle*> covered = scrollingTitles();
+    ASSERT_EQ(covered.size(), 3u);
+    EXPECT_FALSE(anyTimerActive(covered));
+    QCoreApplication::processEvents(); // the redraw's own paints
+    for (const auto& counter : paints)
+        counter->paints = 0;
+    advance(covered, 3000);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paints[i]->paints, 0) << "nor is anything painted";
+        EXPECT_EQ(titles[i]->offset(), 0);
+    }
+    EXPECT_EQ(covered.back()->offset(), 0);
+
+    fake.occlusion.setCovered(window, false);
+    for (MarqueeGoalTitle* title : covered)
+        EXPECT_TRUE(title->isRunning());
+    advance(covered, 1000);
+    for (MarqueeGoalTitle* title : covered)
+        EXPECT_LT(title->offset(), -1) << "moving again";
+    for (const auto& counter : paints)
+        EXPECT_GT(counter->paints, 0);
+
+    screen.reset();
+    EXPECT_EQ(fake.occlusion.watchCount(window), 0) << "the watch ends with the board";
 }
 
 } // namespace

@@ -1,4 +1,7 @@
-#include "Columns/Badges.h"
+#include "Columns/GoalActionBadge.h"
+#include "Columns/GoalDragModifier.h"
+#include "Columns/GoalMetricBadge.h"
+#include "Columns/TextDrag.h"
 #include "Columns/WindowMoveTarget.h"
 
 #include <QMenu>

@@ -1,5 +1,9 @@
-#include "Columns/Badges.h"
+#include "Columns/AddIcon.h"
+#include "Columns/AddIconButton.h"
 #include "Columns/ExpandableGoalCard.h"
+#include "Columns/GoalActionBadge.h"
+#include "Columns/GoalMetricBadge.h"
+#include "Columns/SymbolButton.h"
 #include "Columns/Symbols.h"
 #include "Columns/WaterfallLayout.h"
 #include "Columns/WindowCard.h"
@@ -60,18 +64,30 @@ WindowItem sampleWindow(quint32 id, const QString& title, const QString& owner)
     return window;
 }
 
+// Odd process numbers have an icon, even ones fall back to the window symbol.
+class GalleryAppIcons : public AppIconSource {
+public:
+    std::optional<QImage> icon(const WindowItem& window, bool) override
+    {
+        if (window.processIdentifier % 2)
+            return fakeAppIcon();
+        return std::nullopt;
+    }
+};
+
+GalleryAppIcons& appIcons()
+{
+    static GalleryAppIcons icons;
+    return icons;
+}
+
 WindowCardValue cardValue(const WindowItem& window, AppLanguage language)
 {
     WindowCardValue value;
     value.window = window;
     value.copy = TamsoCopy(language);
     value.moveTargets = {{std::nullopt, value.copy.unsorted()}};
-    // Odd process numbers have an icon, even ones fall back to the window symbol.
-    value.appIcon = [](qint32 pid) -> std::optional<QImage> {
-        if (pid % 2)
-            return fakeAppIcon();
-        return std::nullopt;
-    };
+    value.appIcons = &appIcons();
     return value;
 }
 

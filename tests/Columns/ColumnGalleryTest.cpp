@@ -3,12 +3,17 @@
 
 #include "ColumnTestSupport.h"
 
-#include "Columns/GoalColumnParts.h"
+#include "Columns/GoalColumn.h"
+#include "Columns/GoalColumnContent.h"
+#include "Columns/GoalRenameSheet.h"
+#include "Columns/TextDrag.h"
+#include "Columns/TodoListView.h"
 #include "Columns/TodoRow.h"
-#include "Columns/UnifiedTodoColumnParts.h"
+#include "Columns/UnifiedTodoColumn.h"
 #include "Model/TodoDragPayload.h"
 #include "support/Gallery.h"
 
+#include <QDir>
 #include <QMimeData>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -185,6 +190,48 @@ TEST_P(ColumnGallery, GoalColumnWithManyWindows)
         v.windows << window(40 + i, pick(language, "窗口", "Window") + QString::number(i + 1));
     s.column->setValue(v);
     EXPECT_FALSE(s.render(QStringLiteral("goal-column-scrolling"), language).isEmpty());
+}
+
+TEST_P(ColumnGallery, DraggedGoalPicture)
+{
+    // A goal far taller than its collapsed card: the drag carries what the card shows.
+    const AppLanguage language = GetParam();
+    Stage<GoalColumn> s;
+    GoalColumnValue v = goalColumn(language);
+    for (int i = 0; i < 30; ++i)
+        v.todos << todo(100 + i, pick(language, "步骤", "Step ") + QString::number(i + 1));
+    s.column->setValue(v);
+    ASSERT_FALSE(s.render(QStringLiteral("goal-column-dragged"), language).isEmpty());
+    const QPixmap picture = dragPicture(s.column->columnContent());
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), s.column->size());
+    const QString path =
+        QDir(gallery::directory()).filePath(QStringLiteral("goal-column-drag-picture-") + code(language) + ".png");
+    EXPECT_TRUE(picture.save(path));
+}
+
+TEST_P(ColumnGallery, GoalTitlesInNarrowColumns)
+{
+    // Four columns on a 1600-pixel screen leave a title some 70 pixels beside the header's actions.
+    const AppLanguage language = GetParam();
+    QWidget stage;
+    const QStringList titles{QStringLiteral("Quarterly report"), QString::fromUtf8("Café & 東京 trip"),
+                             QStringLiteral("Prepare Friday's proposal"), QString::fromUtf8("发布新版本网站与文档"),
+                             QStringLiteral("Supercalifragilisticexpialidocious plans")};
+    constexpr int width = 333;
+    int x = margin;
+    for (const QString& title : titles) {
+        auto* column = new GoalColumn(&stage);
+        column->setReduceMotion(true);
+        GoalColumnValue v = goalColumn(language);
+        v.title = title;
+        v.todos.clear();
+        v.windows.clear();
+        column->setValue(v);
+        column->setGeometry(x, margin, width, 140);
+        x += width + 22;
+    }
+    stage.resize(x - 22 + margin, 140 + 2 * margin);
+    EXPECT_FALSE(gallery::renderStage(stage, QStringLiteral("goal-titles-narrow"), language).isEmpty());
 }
 
 TEST_P(ColumnGallery, UnsortedColumn)

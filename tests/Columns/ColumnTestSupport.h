@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -72,6 +74,28 @@ inline void settle()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Paints parts of the widget on their own, as Qt repaints a row or a badge, and compares each
+// with the same pixels of one paint of the whole: the number of parts that differ. The parts
+// are of many sizes and cover the edges, the corners and the inside.
+inline int partsPaintedDifferently(QWidget& widget)
+{
+    QImage whole(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    widget.render(&whole);
+    int differing = 0;
+    for (int y = 0; y < widget.height() - 4; y += 5) {
+        for (int x = 0; x < widget.width() - 4; x += 5) {
+            const QRect part = QRect(x, y, 6 + x % 45, 4 + y % 25) & widget.rect();
+            QImage alone(widget.size(), QImage::Format_ARGB32_Premultiplied);
+            alone.fill(Qt::transparent);
+            widget.render(&alone, part.topLeft(), QRegion(part));
+            if (alone.copy(part) != whole.copy(part))
+                ++differing;
+        }
+    }
+    return differing;
+}
+
 // Counts the paint events of a widget and all its children but one (a field repaints for its cursor).
 class PaintCounter : public QObject {
 public:
@@ -110,6 +134,24 @@ inline DropResult dropText(QWidget* target, const QString& payload)
     QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     drop.setAccepted(false);
     QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.isAccepted()};
+}
+
+// A plain-text drag moved over `window` to `point` (window coordinates) and released there, sent to the
+// window as the platform sends it: Qt itself finds the widget under the point that takes drops.
+inline DropResult dropOnWindow(QWidget* window, const QPoint& point, const QString& payload)
+{
+    QMimeData data;
+    data.setText(payload);
+    QWindow* handle = window->windowHandle();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(handle, &drop);
     return {enter.isAccepted(), drop.isAccepted()};
 }
 

@@ -1,9 +1,24 @@
 #include "ColumnTestSupport.h"
 
-#include "Columns/Badges.h"
-#include "Columns/GoalColumnParts.h"
+#include "Columns/CapsuleButton.h"
+#include "Columns/ExpandableGoalCard.h"
+#include "Columns/GoalColumn.h"
+#include "Columns/GoalColumnContent.h"
+#include "Columns/GoalColumnHeader.h"
+#include "Columns/GoalDragModifier.h"
+#include "Columns/GoalMetricBadge.h"
+#include "Columns/GoalRenameSheet.h"
+#include "Columns/GoalWindowArea.h"
+#include "Columns/SymbolButton.h"
 #include "Columns/Symbols.h"
+#include "Columns/TextDrag.h"
+#include "Columns/TodoDragHandle.h"
+#include "Columns/TodoField.h"
+#include "Columns/TodoListView.h"
+#include "Columns/TodoMenu.h"
 #include "Columns/TodoRow.h"
+#include "Columns/TodoRowStyle.h"
+#include "Columns/WindowCard.h"
 #include "Model/TodoDragPayload.h"
 
 #include <QAccessible>
@@ -303,6 +318,77 @@ TEST_F(GoalColumnTest, RowsLightUpUnderAnyTextAndNeverPassDropsToTheCard)
     const DropResult todo = dropText(target, TodoDragPayload{ownGoal, uuid(3)}.encodedValue());
     EXPECT_TRUE(todo.dropAccepted);
     EXPECT_EQ(log, QStringList{"moveTodo " + text(uuid(3)) + ' ' + text(uuid(2))});
+}
+
+TEST_F(GoalColumnTest, AFieldTakesNoDropsTheRowAndColumnRulesApplyThere)
+{
+    QWidget* window = host->window.get();
+    const auto pointOn = [window](QLineEdit* field) { return field->mapTo(window, field->rect().center()); };
+
+    // The add row's field: its area is the column's, so a window dropped there is assigned.
+    setAdding(true);
+    ASSERT_TRUE(addField());
+    QTest::keyClicks(addField(), QStringLiteral("Draft"));
+    log.clear();
+    QPoint point = pointOn(addField());
+    ASSERT_EQ(window->childAt(point), addField());
+    DropResult result = dropOnWindow(window, point, QStringLiteral("42"));
+    EXPECT_TRUE(result.dropAccepted);
+    EXPECT_EQ(log, QStringList{"assign 42"});
+    EXPECT_EQ(addField()->text().toStdString(), "Draft");
+
+    // An edit row's field: the row's rules, so a todo of this goal moves and a window is refused.
+    setAdding(false);
+    TodoRow* target = row(1);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->titleRect().center());
+    settle();
+    ASSERT_TRUE(target->field());
+    log.clear();
+    point = pointOn(target->field());
+    ASSERT_EQ(window->childAt(point), target->field());
+    result = dropOnWindow(window, point, QStringLiteral("42"));
+    EXPECT_FALSE(result.dropAccepted);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+    result = dropOnWindow(window, point, TodoDragPayload{ownGoal, uuid(3)}.encodedValue());
+    EXPECT_TRUE(result.dropAccepted);
+    EXPECT_EQ(log, QStringList{"moveTodo " + text(uuid(3)) + ' ' + text(uuid(1))});
+    EXPECT_EQ(target->field()->text().toStdString(), "Write notes");
+}
+
+TEST_F(GoalColumnTest, ADraggedGoalShowsTheCardAsItIsShown)
+{
+    // A long goal: its content is far taller than the collapsed card that shows its top.
+    GoalColumnValue tall = goalValue(log);
+    tall.todos.clear();
+    for (int i = 1; i <= 32; ++i)
+        tall.todos.push_back(todo(i, QStringLiteral("Step %1").arg(i)));
+    for (quint32 id = 1; id <= 12; ++id)
+        tall.windows.push_back(window(id));
+    show(std::move(tall));
+    QWidget* content = column->columnContent();
+    ASSERT_EQ(column->height(), int(ExpandableGoalCard::collapsedHeight));
+    ASSERT_GT(content->height(), 3 * column->height());
+
+    QWidget* dragged = nullptr;
+    const TextDragStarter previous =
+        setTextDragStarter([&dragged](QWidget* source, const QString&) { dragged = source; });
+    QWidget* window = host->window.get();
+    const QPoint start(6, 120); // the card's own padding
+    ASSERT_EQ(window->childAt(content->mapTo(window, start)), content);
+    const QPoint end = start + QPoint(0, 3 * QApplication::startDragDistance());
+    QTest::mousePress(content, Qt::LeftButton, {}, start);
+    QTest::mouseMove(content, end);
+    QTest::mouseRelease(content, Qt::LeftButton, {}, end);
+    setTextDragStarter(previous);
+
+    ASSERT_EQ(dragged, content);
+    const QPixmap picture = dragPicture(dragged);
+    EXPECT_EQ(picture.deviceIndependentSize().toSize(), column->size());
+    // It is the card's picture: the top of the column, with the card's outline at its left edge.
+    const QImage image = picture.toImage();
+    const QImage shown = column->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    EXPECT_EQ(image.pixelColor(int(40 * ratio), int(30 * ratio)), shown.pixelColor(int(40 * ratio), int(30 * ratio)));
 }
 
 TEST_F(GoalColumnTest, DragHandleCarriesTheTodoPayloadAndClickCopies)
@@ -697,6 +783,31 @@ TEST_F(GoalColumnTest, ReorderSlidesRowsWithASettlingSpring)
     EXPECT_GT(TodoListView::springProgress(0.5), 0.9);
 }
 
+TEST_F(GoalColumnTest, ANewRowAppearsInPlaceWhileTheOthersSlide)
+{
+    show(goalValue(log));
+    const int secondTop = row(2)->y();
+    const int thirdTop = row(3)->y();
+    // A new todo comes in second; the rows after it move down.
+    GoalColumnValue grown = goalValue(log);
+    grown.todos.insert(grown.todos.begin() + 1, todo(4, QStringLiteral("Print slides")));
+    column->setValue(std::move(grown));
+    TodoListView* list = column->todoList();
+    ASSERT_TRUE(list->isAnimating());
+    TodoRow* added = row(4);
+    ASSERT_TRUE(added);
+    const QRect target(added->x(), secondTop, added->width(), added->height());
+    for (const int time : {0, TodoListView::springMilliseconds / 4, TodoListView::springMilliseconds}) {
+        SCOPED_TRACE(time);
+        list->animation()->setCurrentTime(time);
+        EXPECT_EQ(added->y(), secondTop);
+        EXPECT_GT(added->width(), 100); // laid out at the list's width, not a fresh widget's size
+        EXPECT_EQ(added->geometry(), target);
+    }
+    EXPECT_GT(row(2)->y(), secondTop);
+    EXPECT_GT(row(3)->y(), thirdTop);
+}
+
 // --- menus
 
 TEST_F(GoalColumnTest, PriorityMenuMarksTheCurrentPriority)
@@ -1000,8 +1111,9 @@ TEST_F(GoalColumnTest, WindowAreaHintGridAndScrollHeights)
             EXPECT_EQ(area->scrollArea()->height(), 560);
             EXPECT_EQ(area->grid()->height(), 5 * 126 + 4 * 8);
         }
-        if (c.windows == 0)
+        if (c.windows == 0) {
             EXPECT_EQ(area->hintText(), "Drag a window here");
+        }
         for (int i = 0; i < c.windows; ++i) {
             WindowCard* card = column->windowCard(quint32(100 + i));
             ASSERT_TRUE(card);
@@ -1147,3 +1259,18 @@ TEST_F(GoalColumnTest, CardLooksFollowSelectionAndTargeting)
 }
 
 } // namespace
+
+// Qt repaints only what changed: a row or a badge repainted alone shows the card as a paint of
+// the whole column does, selected (the wider outline) or not, collapsed or expanded.
+TEST_F(GoalColumnTest, APartRepaintedAloneLooksAsInAWholePaint)
+{
+    for (const bool selected : {false, true}) {
+        for (const bool expanded : {false, true}) {
+            GoalColumnValue v = goalValue(log);
+            v.isSelected = selected;
+            v.isExpanded = expanded;
+            show(std::move(v));
+            EXPECT_EQ(partsPaintedDifferently(*column), 0) << "selected " << selected << ", expanded " << expanded;
+        }
+    }
+}

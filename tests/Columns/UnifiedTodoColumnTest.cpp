@@ -1,9 +1,17 @@
 #include "ColumnTestSupport.h"
 
-#include "Columns/Badges.h"
+#include "Columns/AddIconButton.h"
+#include "Columns/GoalMetricBadge.h"
 #include "Columns/Symbols.h"
+#include "Columns/TextDrag.h"
+#include "Columns/TodoDragHandle.h"
+#include "Columns/TodoField.h"
+#include "Columns/TodoListView.h"
+#include "Columns/TodoMenu.h"
 #include "Columns/TodoRow.h"
-#include "Columns/UnifiedTodoColumnParts.h"
+#include "Columns/TodoRowStyle.h"
+#include "Columns/UnifiedTodoColumn.h"
+#include "Columns/UnifiedTodoContent.h"
 #include "Model/TodoDragPayload.h"
 
 #include <QAccessible>
@@ -334,8 +342,9 @@ TEST_F(UnifiedTodoColumnTest, MenuOffersEveryDestinationButTheTodosOwnGoal)
             EXPECT_EQ(menu->actions().size(), 1);
         }
         EXPECT_EQ(offered, c.offered);
-        if (!c.firstMove.isEmpty())
+        if (!c.firstMove.isEmpty()) {
             EXPECT_EQ(log, QStringList{c.firstMove});
+        }
     }
 }
 
@@ -416,3 +425,16 @@ TEST_F(UnifiedTodoColumnTest, EqualRedrawKeepsTheDraftAndFocus)
 }
 
 } // namespace
+
+// Qt repaints only what changed: a row repainted alone shows the card as a paint of the whole
+// column does, selected (the wider outline) or not.
+TEST_F(UnifiedTodoColumnTest, APartRepaintedAloneLooksAsInAWholePaint)
+{
+    for (const bool selected : {false, true}) {
+        UnifiedTodoColumnValue v = unifiedValue(log);
+        v.isSelected = selected;
+        v.isExpanded = true;
+        show(std::move(v));
+        EXPECT_EQ(partsPaintedDifferently(*column), 0) << "selected " << selected;
+    }
+}

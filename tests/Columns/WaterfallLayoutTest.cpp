@@ -184,7 +184,9 @@ TEST(WaterfallLayoutWidget, FixedHeightGridNeverClipsATallerItemAndKeepsItsPitch
     // A narrower item sits at the leading edge of its column.
     EXPECT_EQ(narrow->geometry().width(), 200);
     EXPECT_TRUE(layout->hasHeightForWidth());
-    EXPECT_EQ(layout->heightForWidth(1004), 2 * 292 + 22);
+    // The rows keep their pitch, but the layout's height takes in what reaches below them, so a
+    // scroll area around it can show all of the tall item.
+    EXPECT_EQ(layout->heightForWidth(1004), 700);
     EXPECT_EQ(layout->heightForWidth(661), 4 * 292 + 3 * 22);
 }
 

@@ -1,12 +1,18 @@
 #include "Columns/WindowCard.h"
-#include "Columns/Badges.h"
-#include "Columns/Symbols.h"
+#include "Columns/SymbolButton.h"
+#include "Columns/TextDrag.h"
+#include "Columns/WindowCardButtonStyle.h"
+#include "Columns/WindowCardLines.h"
+#include "support/FakeAppIcons.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tamso;
@@ -40,8 +46,7 @@ struct Calls {
     int close = 0;
     int createGoal = 0;
     std::vector<std::pair<quint32, std::optional<QUuid>>> moves;
-    int iconLookups = 0;
-    std::optional<QImage> icon;
+    test::FakeAppIcons icons;
 };
 
 WindowCardValue value(const WindowItem& item, Calls& calls, AppLanguage language = AppLanguage::english)
@@ -55,10 +60,7 @@ WindowCardValue value(const WindowItem& item, Calls& calls, AppLanguage language
     v.onMoveToTarget = [&calls](quint32 id, std::optional<QUuid> goal) { calls.moves.emplace_back(id, goal); };
     v.moveTargets = {
         {std::nullopt, QStringLiteral("Unsorted")}, {goalA, QStringLiteral("Write")}, {goalB, QStringLiteral("Read")}};
-    v.appIcon = [&calls](qint32) {
-        ++calls.iconLookups;
-        return calls.icon;
-    };
+    v.appIcons = &calls.icons;
     return v;
 }
 
@@ -218,6 +220,46 @@ TEST_F(WindowCardTest, MenuOfACardDeletedWhileOpenDoesNothing)
     EXPECT_EQ(calls.createGoal, 0);
 }
 
+TEST_F(WindowCardTest, TheContextMenuOpensWithoutANestedLoopAndGoesWhenClosed)
+{
+    // A right click as the platform delivers it: to the window, at the card found under the pointer.
+    QWidget host;
+    auto* shown = new WindowCard(&host);
+    shown->setValue(value(window(7, QStringLiteral("A"), QStringLiteral("B")), calls));
+    shown->setGeometry(0, 0, 180, WindowCard::cardHeight);
+    host.resize(200, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const QPoint point(60, 100);
+    ASSERT_EQ(host.childAt(point), shown);
+
+    // A timer that fires while the event is still being handled means the menu ran its own loop.
+    bool handling = true;
+    bool ranInsideTheEvent = false;
+    QTimer::singleShot(0, &host, [&] {
+        if (!handling)
+            return;
+        ranInsideTheEvent = true;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, host.mapToGlobal(point));
+    QApplication::sendEvent(shown, &event);
+    handling = false;
+    EXPECT_FALSE(ranInsideTheEvent);
+
+    QPointer<QWidget> menu = QApplication::activePopupWidget();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("windowCardMenu"));
+    // The card may go while its menu is open; the menu outlives it and deletes itself on closing.
+    delete shown;
+    static_cast<QMenu*>(menu.data())->actions().back()->trigger();
+    EXPECT_EQ(calls.createGoal, 0);
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu);
+}
+
 TEST_F(WindowCardTest, HoverSetsThePointingHandAndGrowsTheFacePressedWins)
 {
     hover(true);
@@ -284,26 +326,39 @@ TEST_F(WindowCardTest, SelectedCardsKeepTheAccentOutlineWhileHovered)
     EXPECT_LT(std::abs(hoveredEdge.red() - hoveredEdge.blue()), 10); // grey, not the accent
 }
 
-TEST_F(WindowCardTest, TheIconIsAskedForOncePerProcessAndTheWindowSymbolStandsIn)
+TEST_F(WindowCardTest, TheWindowSymbolStandsInUntilTheIconArrivesAndAMissIsAskedAgainOnChanges)
 {
-    // SetUp's lookup found no icon: the window symbol is drawn.
-    EXPECT_EQ(calls.iconLookups, 1);
+    // SetUp's ask found no icon yet: the window symbol is drawn.
+    EXPECT_EQ(calls.icons.asks, 1);
     EXPECT_TRUE(card.appIconPixmap().isNull());
 
-    calls.icon = solidImage(Qt::red, QSize(64, 64));
-    WindowItem same = window(42, QStringLiteral("Renamed"), QStringLiteral("Editor"));
+    // The same window again asks nothing; an icon of another process changes nothing.
+    WindowItem same = window(42, QStringLiteral("Notes"), QStringLiteral("Editor"));
     card.setValue(value(same, calls));
-    EXPECT_EQ(calls.iconLookups, 1);
+    calls.icons.arrive(7, solidImage(Qt::blue, QSize(64, 64)));
+    EXPECT_EQ(calls.icons.asks, 1);
+    EXPECT_TRUE(card.appIconPixmap().isNull());
 
+    // Its own icon arrives later, without a new value, and is drawn at 20 x 20.
+    calls.icons.arrive(4242, solidImage(Qt::red, QSize(64, 64)));
+    EXPECT_EQ(card.appIconPixmap().deviceIndependentSize(), QSizeF(20, 20));
+    EXPECT_EQ(card.appIconPixmap().toImage().pixelColor(10, 10), QColor(Qt::red));
+
+    // A miss is not final: a change of the window's properties asks for a new look-up.
+    calls.icons.icons.clear();
     same.processIdentifier = 99;
     card.setValue(value(same, calls));
-    EXPECT_EQ(calls.iconLookups, 2);
-    EXPECT_EQ(card.appIconPixmap().deviceIndependentSize(), QSizeF(20, 20));
+    EXPECT_TRUE(card.appIconPixmap().isNull());
+    EXPECT_EQ(calls.icons.lookupsAgain, 0);
+    same.title = QStringLiteral("Renamed");
+    card.setValue(value(same, calls));
+    EXPECT_EQ(calls.icons.lookupsAgain, 1);
+    same.bundleIdentifier = QStringLiteral("org.example.editor");
+    card.setValue(value(same, calls));
+    EXPECT_EQ(calls.icons.lookupsAgain, 2);
 
     // A broken image is no icon.
-    calls.icon = QImage();
-    same.processIdentifier = 100;
-    card.setValue(value(same, calls));
+    calls.icons.arrive(99, QImage());
     EXPECT_TRUE(card.appIconPixmap().isNull());
 }
 

@@ -213,6 +213,24 @@ TEST_F(StoreLoadTest, DuplicateTodoIdentifiersGetFreshOnesForLaterOccurrences)
     EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), store->goals());
 }
 
+TEST_F(StoreLoadTest, DuplicateGoalIdentifiersGetFreshOnesForLaterOccurrences)
+{
+    // Two goals under one identifier would share one column while the rail named the other.
+    const Goal first = makeGoal("First", {makeTodo("a", 0)}, GoalPriority::p0);
+    Goal second = makeGoal("Second", {makeTodo("b", 1)}, GoalPriority::p1);
+    second.id = first.id;
+    storeGoals(fake.defaults, {first, second});
+
+    createStore();
+    ASSERT_EQ(store->goals().size(), 2);
+    EXPECT_EQ(store->goals().at(0).id, first.id);
+    EXPECT_EQ(store->goals().at(0).title, "First");
+    EXPECT_NE(store->goals().at(1).id, first.id);
+    EXPECT_EQ(store->goals().at(1).title, "Second");
+    EXPECT_EQ(store->goals().at(1).todos.at(0).title, "b");
+    EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), store->goals());
+}
+
 TEST_F(StoreLoadTest, TrustFlagsAreAskedOnceAndTimersStartOnlyWhenAsked)
 {
     fake.accessibility.trusted = true;

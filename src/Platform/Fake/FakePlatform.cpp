@@ -386,4 +386,46 @@ void FakeBackgroundExecutor::runAll()
     }
 }
 
+class FakeOcclusionMonitor::Watch : public OcclusionWatch {
+public:
+    Watch(const std::shared_ptr<Watchers>& watchers, std::shared_ptr<Watcher> watcher)
+        : m_watchers(watchers)
+        , m_watcher(std::move(watcher))
+    {}
+    ~Watch() override
+    {
+        if (const auto watchers = m_watchers.lock())
+            std::erase(*watchers, m_watcher);
+    }
+
+private:
+    std::weak_ptr<Watchers> m_watchers;
+    std::shared_ptr<Watcher> m_watcher;
+};
+
+std::unique_ptr<OcclusionWatch> FakeOcclusionMonitor::watch(quint64 windowId, std::function<void(bool)> onChange)
+{
+    watchedWindows.append(windowId);
+    auto watcher = std::make_shared<Watcher>(Watcher{windowId, std::move(onChange)});
+    m_watchers->push_back(watcher);
+    return std::make_unique<Watch>(m_watchers, std::move(watcher));
+}
+
+void FakeOcclusionMonitor::setCovered(quint64 windowId, bool covered)
+{
+    // A copy: a report may end watches or start new ones.
+    const Watchers watchers = *m_watchers;
+    for (const auto& watcher : watchers) {
+        const bool live = std::find(m_watchers->begin(), m_watchers->end(), watcher) != m_watchers->end();
+        if (live && watcher->window == windowId && watcher->onChange)
+            watcher->onChange(covered);
+    }
+}
+
+int FakeOcclusionMonitor::watchCount(quint64 windowId) const
+{
+    return int(std::count_if(m_watchers->begin(), m_watchers->end(),
+                             [windowId](const auto& watcher) { return watcher->window == windowId; }));
+}
+
 } // namespace tamso

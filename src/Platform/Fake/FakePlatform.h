@@ -201,6 +201,29 @@ private:
     std::deque<std::function<void()>> m_deliveries;
 };
 
+// Coverage of our own windows as the test scripts it.
+class FakeOcclusionMonitor : public OcclusionMonitor {
+public:
+    QList<quint64> watchedWindows; // the window of every watch asked for, in order
+
+    // Tells every live watch of the window that it is covered, or seen again.
+    void setCovered(quint64 windowId, bool covered);
+    // The live watches of the window.
+    int watchCount(quint64 windowId) const;
+
+    std::unique_ptr<OcclusionWatch> watch(quint64 windowId, std::function<void(bool covered)> onChange) override;
+
+private:
+    struct Watcher {
+        quint64 window;
+        std::function<void(bool)> onChange;
+    };
+    using Watchers = std::vector<std::shared_ptr<Watcher>>;
+    class Watch;
+    // A watch takes its entry out when it goes; one that outlives the fake finds nothing to do.
+    std::shared_ptr<Watchers> m_watchers = std::make_shared<Watchers>();
+};
+
 // All fakes, wired into one Platform.
 struct FakePlatform {
     FakeWindowServer windowServer;
@@ -209,10 +232,11 @@ struct FakePlatform {
     FakeDefaultsStore defaults;
     FakeScheduler scheduler;
     FakeBackgroundExecutor executor;
+    FakeOcclusionMonitor occlusion;
 
     Platform platform()
     {
-        return Platform{windowServer, accessibility, workspace, defaults, scheduler, executor, nullptr};
+        return Platform{windowServer, accessibility, workspace, defaults, scheduler, executor, nullptr, &occlusion};
     }
 };
 

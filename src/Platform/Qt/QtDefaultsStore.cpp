@@ -392,15 +392,11 @@ private:
     std::unique_ptr<QThread> m_thread; // last, so it starts after the fields it reads
 };
 
-namespace {
-
-QString defaultFilePath()
+QString QtDefaultsStore::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/Tamso/Tamso.json");
 }
-
-} // namespace
 
 QtDefaultsStore::QtDefaultsStore() : QtDefaultsStore(defaultFilePath()) {}
 

@@ -29,7 +29,7 @@ namespace tamso {
 // Create, use and destroy it on one thread (the main thread); the destructor flushes.
 class QtDefaultsStore final : public DefaultsStore {
 public:
-    // ~/.config/Tamso/Tamso.json ($XDG_CONFIG_HOME when set).
+    // defaultFilePath().
     QtDefaultsStore();
     explicit QtDefaultsStore(const QString& filePath);
     // Waits for the latest values to reach the file (one more try when writing fails).
@@ -49,6 +49,8 @@ public:
     bool flush();
 
     const QString& filePath() const { return m_filePath; }
+    // ~/.config/Tamso/Tamso.json ($XDG_CONFIG_HOME when set).
+    static QString defaultFilePath();
 
 private:
     using Values = std::map<QString, DefaultsValue>;

@@ -2,6 +2,7 @@
 
 #include "Platform/X11/X11Accessibility.h"
 #include "Platform/X11/X11KeyMonitor.h"
+#include "Platform/X11/X11OcclusionMonitor.h"
 #include "Platform/X11/X11Session.h"
 #include "Platform/X11/X11WindowServer.h"
 #include "Platform/X11/X11Workspace.h"
@@ -16,12 +17,14 @@ struct X11Platform::Parts {
         , accessibility(session)
         , workspace(session)
         , keyMonitor(options.displayName.toLocal8Bit())
+        , occlusionMonitor(options.displayName.toLocal8Bit())
     {}
     x11::Session session;
     x11::X11WindowServer windowServer;
     x11::X11Accessibility accessibility;
     x11::X11Workspace workspace;
     x11::X11KeyMonitor keyMonitor;
+    x11::X11OcclusionMonitor occlusionMonitor;
 };
 
 X11Platform::X11Platform(X11PlatformOptions options) : m_parts(std::make_unique<Parts>(options)) {}
@@ -51,6 +54,11 @@ Workspace& X11Platform::workspace()
 GlobalKeyMonitor& X11Platform::keyMonitor()
 {
     return m_parts->keyMonitor;
+}
+
+OcclusionMonitor& X11Platform::occlusionMonitor()
+{
+    return m_parts->occlusionMonitor;
 }
 
 X11Counters X11Platform::counters() const

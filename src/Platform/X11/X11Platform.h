@@ -5,6 +5,7 @@
 
 #include "Platform/Accessibility.h"
 #include "Platform/GlobalKeyMonitor.h"
+#include "Platform/OcclusionMonitor.h"
 #include "Platform/WindowServer.h"
 #include "Platform/Workspace.h"
 #include "Platform/X11/X11Counters.h"
@@ -43,6 +44,8 @@ public:
     Workspace& workspace();
     // Lives on the thread that made the platform; start it there.
     GlobalKeyMonitor& keyMonitor();
+    // Lives on the thread that made the platform; watch there.
+    OcclusionMonitor& occlusionMonitor();
 
     X11Counters counters() const;
     // The next read asks the server what changed instead of reusing the last snapshot.

@@ -5,7 +5,9 @@
 // windows (kept current from X events on a second connection of its own) and the desktop
 // entries. Every member is safe to call from any thread.
 
+#include "Platform/X11/ClientSnapshot.h"
 #include "Platform/X11/DesktopEntries.h"
+#include "Platform/X11/Processes.h"
 #include "Platform/X11/PropertyDecoding.h"
 #include "Platform/X11/X11Counters.h"
 
@@ -19,6 +21,7 @@
 #include <QStringList>
 
 #include <xcb/render.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -36,61 +39,6 @@ class DefaultsStore;
 namespace tamso::x11 {
 
 class WindowSerials;
-
-struct ClientWindow {
-    xcb_window_t id = XCB_NONE;
-    quint32 number = 0; // Tamso's number of the window: never given to another window
-    std::optional<quint32> mark; // the number the window carries, as read (any client may write it)
-    bool managed = false; // has WM_STATE: a client window the window manager manages
-    std::optional<qint32> claimedPid; // before it is checked to be a process leader other than us
-    std::optional<qint32> pid;
-    std::optional<WindowClassHint> windowClass;
-    std::optional<QString> gtkApplicationId;
-    std::optional<QString> kdeDesktopFile;
-    std::optional<QString> title;
-    QRect frame; // root coordinates, decorations included
-    WindowType type = WindowType::normal;
-    bool hidden = false; // minimised
-    bool skipTaskbar = false;
-    std::optional<quint32> desktop;
-    std::optional<double> opacity;
-    bool viewable = false;
-};
-
-// Whether a number names a living process (not a zombie), and one that leads its thread group.
-struct ProcessState {
-    bool alive = false;
-    bool leader = false;
-};
-
-// What the desktop knows about the application behind a process.
-struct AppIdentity {
-    std::optional<QString> appId;
-    std::optional<QString> name;
-    QString iconName;
-};
-
-struct ClientSnapshot {
-    bool supportsActiveWindow = false;
-    bool supportsRestack = false;
-    std::optional<quint32> currentDesktop;
-    xcb_window_t activeWindow = XCB_NONE;
-    std::vector<ClientWindow> windows; // frontmost first
-
-    const ClientWindow* find(quint32 number) const;
-    std::vector<const ClientWindow*> windowsOf(qint32 pid) const;
-
-    // Look-ups by number and process, made once per snapshot.
-    void index();
-    QHash<quint32, qsizetype> byNumber;
-    QHash<qint32, QList<qsizetype>> byProcess;
-
-    // Each process's identity as worked out from these windows, on first use: one discovery
-    // asks for it once per window and per list.
-    mutable std::mutex identityMutex;
-    mutable QHash<qint32, AppIdentity> identities;
-    mutable QHash<qint32, bool> alive;
-};
 
 struct VisualInfo {
     quint8 depth = 0;
@@ -135,6 +83,10 @@ public:
     std::shared_ptr<const ClientSnapshot> youngSnapshot();
     // The last snapshot however old; nothing before the first.
     std::shared_ptr<const ClientSnapshot> lastSnapshot();
+    // Whether the number, as an older snapshot has it, still names the same window: nothing
+    // seen since (the events are folded first) says that window went. Its id and mark may
+    // already be another window's.
+    bool stillNames(const ClientSnapshot& held, quint32 number);
     // The window of that number: from a young snapshot, or read afresh when asked or when the
     // snapshot is old. Nothing when it is gone or no longer carries the number.
     std::optional<ClientWindow> window(quint32 number, bool fresh = false);
@@ -169,14 +121,43 @@ public:
     X11Counters counters() const;
 
 private:
-    struct WindowCookies;
+    // The requests of one window's read, answered together.
+    struct WindowCookies {
+        xcb_window_t window = XCB_NONE;
+        xcb_get_property_cookie_t pid, windowClass, netName, wmName, frameExtents, type, state, desktop, opacity,
+            clientMachine, gtkApplicationId, kdeDesktopFile, mark, wmState;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_query_tree_cookie_t tree;
+        std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
+        xcb_window_t parent = XCB_NONE; // as the read found it
+    };
+    static constexpr quint32 maxSupportedWords = 4096;
+
     WindowCookies requestWindow(xcb_connection_t* c, xcb_window_t window, bool withClientIds);
     std::optional<ClientWindow> collectWindow(xcb_connection_t* c, WindowCookies& cookies, bool fromTree);
     std::optional<ClientWindow> fetchWindow(xcb_window_t window);
     std::shared_ptr<const ClientSnapshot> updateSnapshot();
     void readRoot();
+    // The events of the event connection, folded into the windows they touch as they are read,
+    // so that what is held grows with the windows, never with the number of events.
     void takeEvents();
+    void foldQueuedEvents(quint64 alreadyTaken = 0);
+    void foldEvent(const xcb_generic_event_t* event);
+    void touch(xcb_window_t window);
+    // Waits until every request sent on the event connection so far is answered, folding the
+    // events that come before the answers meanwhile (a client that holds the server and floods
+    // events costs no memory while we wait).
+    void awaitReplies();
     bool settleNumbers(const std::vector<xcb_window_t>& changed); // whether it wrote marks
+    // The number given to the window is never given or accepted again: the window is gone.
+    void retireNumber(xcb_window_t window);
+    // A numbered window no longer listed is still watched for its end, so that its number stays
+    // its own while it lives and retires when it goes.
+    void watchDeparture(xcb_window_t window);
+    void pruneNumbers();
+    static constexpr qsizetype maxNumbersKept = 65536;
     // Learns the windows between each client read and the root (from its parent on), so their
     // changes count as the client's.
     void watchAncestors(const std::vector<std::pair<xcb_window_t, xcb_window_t>>& parents);
@@ -228,7 +209,9 @@ private:
     bool m_fromTree = false;
     quint32 m_resourceMask = 0;
     QSize m_screenSize;
-    xcb_window_t m_windowManagerCheck = XCB_NONE;
+    xcb_window_t m_windowManagerCheck = XCB_NONE; // of a window manager that runs; none otherwise
+    xcb_window_t m_checkNamed = XCB_NONE; // what the root names as the check window
+    std::atomic<bool> m_windowManagerGone{false};
     std::shared_ptr<ClientSnapshot> m_rootState; // root properties, windows left empty
     std::vector<xcb_window_t> m_listed; // frontmost first, unique, bounded
     QHash<xcb_window_t, ClientWindow> m_known; // listed windows as last read
@@ -241,11 +224,15 @@ private:
     QSet<xcb_window_t> m_rootChildren; // kept from the root's events once read
     bool m_rootChildrenKnown = false;
     QHash<xcb_window_t, int> m_ownMarkWrites; // mark changes of our own still to come as events
-    QHash<quint32, xcb_window_t> m_numbered; // every number given or accepted this session
+    QHash<quint32, xcb_window_t> m_numbered; // every number given or accepted this session; none once retired
+    QHash<xcb_window_t, quint32> m_numberOf; // the number of each living window that has one
+    QSet<xcb_window_t> m_departed; // numbered, alive, no longer listed: watched for their end
+    quint32 m_retiredUpTo = 0; // numbers of gone windows let go of are at most this
     QHash<qint32, ProcessState> m_claims; // the processes the last build credited or refused
     QSet<qint32> m_touchedClaims; // processes whose windows changed since
 
     std::mutex m_cacheMutex;
+    QSet<quint32> m_goneSinceSnapshot; // numbers retired since m_snapshot was made
     std::shared_ptr<const ClientSnapshot> m_snapshot;
     double m_snapshotAt = -1e300;
     std::shared_ptr<const DesktopEntryIndex> m_entries;
@@ -255,22 +242,11 @@ private:
 
     std::atomic<quint64> m_roundTrips{0};
     std::atomic<quint64> m_imageBytes{0};
+    std::atomic<quint64> m_eventsTaken{0};
+    std::atomic<quint64> m_mostEventsQueued{0};
 };
 
 // Seconds on a monotonic clock.
 double monotonicSeconds();
-
-ProcessState processState(qint32 pid);
-// Whether the process exists and is not a zombie.
-bool processExists(qint32 pid);
-// The process's command name from /proc; nothing when it cannot be read.
-std::optional<QString> processCommandName(qint32 pid);
-// Whether the identifier names a whole process (its thread group's leader), not one of its
-// other threads; a signal to a thread identifier reaches that thread's whole process.
-bool isProcessLeader(qint32 pid);
-// A process a window may be credited to: a process leader other than init.
-bool isCreditableProcess(qint32 pid);
-// One that is not ourselves either: the only kind Tamso may ask to quit.
-bool isOtherProcess(qint32 pid);
 
 } // namespace tamso::x11

@@ -136,7 +136,7 @@ std::optional<QImage> X11WindowServer::captureWindow(quint32 windowNumber, int m
     auto geometry = takeReply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     const PropertyReply state = takeProperty(c, stateCookie);
     const auto mark = words(takeProperty(c, markCookie), XCB_ATOM_CARDINAL);
-    if (mark.empty() || mark.front() != windowNumber)
+    if (mark.empty() || mark.front() != windowNumber || !m_session.stillNames(*snapshot, windowNumber))
         return std::nullopt; // the id now names another window
     if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE
         || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)

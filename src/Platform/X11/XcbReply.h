@@ -30,6 +30,17 @@ Reply<T> takeReply(T* reply)
 
 using PropertyReply = Reply<xcb_get_property_reply_t>;
 
+inline xcb_get_property_cookie_t requestProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom,
+                                                 quint32 words)
+{
+    return xcb_get_property(c, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, words);
+}
+
+inline xcb_get_property_cookie_t requestText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t atom, int bytes)
+{
+    return requestProperty(c, window, atom, quint32((bytes + 3) / 4));
+}
+
 // The reply of a property request; nothing on an error (a window that has gone).
 inline PropertyReply takeProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
 {
@@ -47,6 +58,14 @@ inline std::vector<quint32> words(const PropertyReply& reply, xcb_atom_t type)
     const auto* values = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
     const int length = xcb_get_property_value_length(reply.get()) / 4;
     return std::vector<quint32>(values, values + std::max(length, 0));
+}
+
+// The first 32-bit value of a property of the given type; nothing when it has none.
+inline std::optional<quint32> firstWord(const PropertyReply& reply, xcb_atom_t type)
+{
+    if (!reply || reply->format != 32 || reply->type != type || xcb_get_property_value_length(reply.get()) < 4)
+        return std::nullopt;
+    return *static_cast<const quint32*>(xcb_get_property_value(reply.get()));
 }
 
 // A text property in any of the string types; nothing when empty or of another kind.

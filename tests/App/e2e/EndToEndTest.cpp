@@ -2,7 +2,7 @@
 // through xdotool): the shell with the production X11 platform runs in this process, so the
 // test can read the board while the X server delivers every click, drag and key.
 
-#include "support/XServer.h"
+#include "support/X11TestSupport.h"
 
 #include "App/TamsoApp.h"
 #include "App/X11Shell.h"
@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -133,7 +134,7 @@ protected:
         xdotool(steps);
     }
 
-    // The board, with any sheet drawn where it stands over it (a sheet is a window of its own).
+    // The board, with any sheet or menu drawn where it stands over it (each is a window of its own).
     void screenshot(const QString& name)
     {
         QCoreApplication::processEvents();
@@ -141,7 +142,7 @@ protected:
         QPixmap shot = main->grab();
         QPainter painter(&shot);
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top != main && top->isVisible() && qobject_cast<QDialog*>(top))
+            if (top != main && top->isVisible() && (qobject_cast<QDialog*>(top) || qobject_cast<QMenu*>(top)))
                 painter.drawPixmap(top->geometry().topLeft() - main->geometry().topLeft(), top->grab());
         }
         painter.end();
@@ -272,6 +273,37 @@ TEST_F(EndToEndTest, TheBoardDrivenByRealInput)
     key(QStringLiteral("space"));
     EXPECT_TRUE(waitUntil([&] { return server->activeWindow() == alpha.window; })) << "Space did not raise alpha";
 
+    // A menu opened with the keyboard gets its keys: the Menu key on beta's card (Unsorted's
+    // windows), then Down to the goal and Return move beta there; the board stays where it was.
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("super"),
+             QStringLiteral("super")});
+    ASSERT_TRUE(waitUntil([&] { return server->activeWindow() == tamsoWindow(); })) << "the summon did not work";
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(selectUnsorted());
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(waitUntil([&] { return tamso->store().boardNavigation().layer == BoardNavigationLayer::windows; }));
+    const BoardNavigationState beforeMenu = tamso->store().boardNavigation();
+    key(QStringLiteral("Menu"));
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup && popup->objectName() == QStringLiteral("windowCardMenu") && popup->isVisible();
+    })) << "the Menu key opened no menu";
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    screenshot(QStringLiteral("08-card-menu-from-the-keyboard"));
+    // Unsorted (where beta is), then the goal.
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    ASSERT_TRUE(waitUntil([&] {
+        return menu->activeAction()
+            && menu->activeAction()->objectName() == goalID.toString(QUuid::WithoutBraces).toUpper();
+    })) << "the arrows did not move in the menu: "
+        << (menu->activeAction() ? menu->activeAction()->text().toStdString() : std::string("no item"));
+    EXPECT_EQ(tamso->store().boardNavigation(), beforeMenu) << "the board moved behind the menu";
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitUntil([&] { return goalHolds(goalID, beta.pid); })) << "Return did not choose the item";
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_NE(tamso->store().todoEditorGoalID(), goalID) << "Return went to the board as well";
+
     // After a restart the goal, its todo and the assignment are back.
     tamso.reset();
     startTamso();
@@ -286,21 +318,51 @@ TEST_F(EndToEndTest, TheBoardDrivenByRealInput)
     screenshot(QStringLiteral("07-after-restart"));
 }
 
+TEST_F(EndToEndTest, TheLastGoalOfFortyIsReachedWithTheKeyboard)
+{
+    startTamso();
+    ContentView* content = tamso->content();
+    ASSERT_NE(content, nullptr);
+    // The smallest window the board allows, where the board outgrows it soonest.
+    QWidget* window = tamso->app.window();
+    window->resize(MainWindow::minimumContentSize);
+    ASSERT_TRUE(waitUntil([&] { return window->size() == MainWindow::minimumContentSize; }));
+    for (int i = 1; i <= 40; ++i)
+        tamso->store().createGoal(QStringLiteral("Goal %1").arg(i, 2, 10, QLatin1Char('0')));
+    const QUuid last = *goalNamed(QStringLiteral("Goal 40"));
+    ASSERT_TRUE(waitUntil([&] { return content->board()->goalColumn(last) != nullptr; }));
+
+    // Down a row at a time from the top, then along the last row.
+    key(QStringLiteral("Escape"));
+    tamso->store().clearTargetSelection();
+    for (int i = 0; i < 30 && tamso->store().boardNavigation().target != TargetSelection::goal(last); ++i)
+        key(tamso->store().boardNavigation().target.kind == TargetSelection::Kind::none ? QStringLiteral("Right")
+                                                                                        : QStringLiteral("Down"));
+    for (int i = 0; i < 8 && tamso->store().boardNavigation().target != TargetSelection::goal(last); ++i)
+        key(QStringLiteral("Right"));
+    ASSERT_EQ(tamso->store().boardNavigation().target, TargetSelection::goal(last)) << "the keys did not reach it";
+
+    // Its column is scrolled into the part of the board the user sees: inside the window.
+    const auto visibleHeader = [&] {
+        GoalColumn* column = content->board()->goalColumn(last);
+        if (!column || !column->isVisible())
+            return false;
+        const QRect header(column->mapTo(window, QPoint(0, 0)), QSize(column->width(), std::min(column->height(), 40)));
+        return window->rect().contains(header);
+    };
+    EXPECT_TRUE(waitUntil(visibleHeader, 5000)) << "the last goal stays out of view";
+    EXPECT_LE(content->height(), window->height()) << "the board screen is taller than its window";
+    screenshot(QStringLiteral("09-last-of-forty-goals"));
+}
+
 } // namespace
 } // namespace tamso::testing
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // An isolated home: the test never touches a real settings file or instance lock.
     QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    tamso::testing::useIsolatedHome(home);
 
     // The display comes before the application, which runs on it as Tamso does.
     tamso::testing::XServer* server =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/AppLanguage.h"
+#include "support/GalleryDirectory.h"
 
 #include <QString>
 
@@ -12,9 +13,6 @@ namespace tamso::gallery {
 
 // The two languages every gallery picture is made in: the densest script and the reference one.
 inline constexpr std::array<AppLanguage, 2> languages{AppLanguage::chinese, AppLanguage::english};
-
-// `<build folder>/gallery`, created on first use.
-QString directory();
 
 // Shows the widget offscreen at `width` (its height for that width, or `height` when given), lets
 // pending layout and paint events run, and saves it to `<directory>/<name>-<language code>.png`.

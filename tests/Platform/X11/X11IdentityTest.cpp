@@ -91,6 +91,77 @@ TEST_F(X11Identity, AClosedWindowsNumberAndPreviewNeverPassToTheNextWindowWithIt
     EXPECT_LT(ids.size(), 3) << "the server gave every xterm a new id; the reuse was not exercised";
 }
 
+TEST_F(X11Identity, AWindowMadeAtAGoneWindowsIdWithItsMarkGetsANumberOfItsOwn)
+{
+    auto platform = X11Test::makePlatform();
+    const auto xdotool = [&](QStringList arguments) { return server->run(QStringLiteral("xdotool"), arguments); };
+    // A window of the client that takes another one in, as an embedding application does: the
+    // embedded window leaves the list and the root's children, and goes unseen by the root.
+    const quint32 holder = server->createWindow(400, 300, 320, 220, 0x203040);
+    // How the first window leaves, and whether a poll sees the list without it before a window
+    // of the same client takes its id again and copies its mark. Withdrawn without going, it is
+    // still the same window when it comes back.
+    enum class Leaving { destroyed, embedded, withdrawn };
+    const struct {
+        const char* name;
+        Leaving leaving;
+        bool destroyed;
+        bool pollBetween;
+    } cases[] = {
+        {"destroyed and made again at once", Leaving::destroyed, true, false},
+        {"destroyed, polled, made again", Leaving::destroyed, true, true},
+        {"embedded, polled, destroyed, made again", Leaving::embedded, true, true},
+        {"withdrawn, polled, destroyed, made again", Leaving::withdrawn, true, true},
+        {"withdrawn, polled, shown again", Leaving::withdrawn, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint32 id = server->createWindow(60, 60, 300, 200, 0x884422);
+        ASSERT_TRUE(waitUntil([&] { return entryFor(allWindows(*platform), id).has_value(); }));
+        const quint32 number = numberOf(id);
+        ASSERT_NE(number, 0u);
+        if (c.leaving != Leaving::destroyed) {
+            ASSERT_TRUE(c.leaving == Leaving::embedded
+                            ? xdotool({QStringLiteral("windowreparent"), QString::number(id), QString::number(holder)})
+                            : xdotool({QStringLiteral("windowunmap"), QString::number(id)}));
+            // Out of the window manager's list, and polled so: the platform no longer lists it.
+            ASSERT_TRUE(waitUntil([&] {
+                return !server->clientList().contains(id) && !entryWithNumber(allWindows(*platform), number);
+            })) << "the window manager kept it listed";
+        }
+        if (c.destroyed) {
+            server->destroyWindow(id);
+            if (c.pollBetween)
+                allWindows(*platform);
+            server->createWindow(60, 60, 300, 200, 0x224488, id);
+            server->setProperty(id, "_TAMSO_WINDOW_SERIAL", "CARDINAL", {number});
+            if (!c.pollBetween) {
+                // Before any poll lists it: what the platform last listed under the number is gone.
+                ASSERT_TRUE(waitUntil([&] { return server->isViewable(id) && server->hasProperty(id, "WM_STATE"); }));
+                EXPECT_EQ(platform->windowServer().captureWindow(number, 64), std::nullopt);
+                EXPECT_EQ(platform->accessibility().position({qint32(getpid()), number}), std::nullopt);
+            }
+        } else {
+            ASSERT_TRUE(xdotool({QStringLiteral("windowmap"), QString::number(id)}));
+        }
+        std::optional<QVariantList> list;
+        ASSERT_TRUE(waitUntil([&] {
+            list = allWindows(*platform);
+            return server->hasProperty(id, "WM_STATE") && entryFor(list, id).has_value();
+        })) << "the window at the id was not listed";
+        if (c.destroyed) {
+            EXPECT_NE(numberOf(id), number) << "a gone window's number named the next window with its id";
+            EXPECT_FALSE(entryWithNumber(list, number));
+            EXPECT_EQ(platform->windowServer().captureWindow(number, 64), std::nullopt);
+            EXPECT_EQ(platform->accessibility().position({qint32(getpid()), number}), std::nullopt);
+        } else {
+            EXPECT_EQ(numberOf(id), number) << "a window that came back lost its number";
+        }
+        server->destroyWindow(id);
+    }
+    server->destroyWindow(holder);
+}
+
 TEST_F(X11Identity, AWindowOpenAcrossARestartKeepsItsNumberAndForgedMarksGetFreshOnes)
 {
     MapSettings settings;

@@ -5,9 +5,13 @@
 
 #include <QJsonDocument>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 using namespace tamso;
 using namespace tamso::testing;
@@ -176,4 +180,48 @@ TEST_F(X11Snapshot, EventFedListsEqualAFreshFullReadAfterEachKindOfChange)
     }
     for (const XServer::Client& client : windows)
         clients.push_back(client.pid);
+}
+
+TEST_F(X11Snapshot, EventsFloodingInWhileAReadWaitsAreFoldedAsTheyComeNotHeld)
+{
+    const auto kept = xterm(QStringLiteral("Kept"));
+    auto platform = makePlatform();
+    ASSERT_TRUE(entryFor(platform->windowServer().windowList(WindowListOption::allWindows), kept.window));
+
+    // A client that holds the server and, meanwhile, moves a window of its own over and over:
+    // each move reaches the platform as an event (it watches the root's children), while the
+    // platform's next read waits for the server to let it by.
+    xcb_connection_t* hostile = xcb_connect(server->display().toLocal8Bit().constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(hostile));
+    const auto sync = [hostile] {
+        std::free(xcb_get_input_focus_reply(hostile, xcb_get_input_focus(hostile), nullptr));
+    };
+    const xcb_window_t window = xcb_generate_id(hostile);
+    const quint32 overrideRedirect = 1;
+    xcb_create_window(hostile, XCB_COPY_FROM_PARENT, window, server->root(), 0, 0, 40, 40, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(hostile, window);
+    xcb_grab_server(hostile);
+    sync();
+    const X11Counters before = platform->counters();
+    std::optional<QVariantList> during;
+    std::thread poll([&] { during = platform->windowServer().windowList(WindowListOption::allWindows); });
+    constexpr quint64 moves = 100000;
+    for (quint64 i = 0; i < moves; ++i) {
+        const quint32 x = i % 2 ? 10 : 20;
+        xcb_configure_window(hostile, window, XCB_CONFIG_WINDOW_X, &x);
+    }
+    sync();
+    xcb_ungrab_server(hostile);
+    xcb_flush(hostile);
+    poll.join();
+    const X11Counters after = platform->counters();
+    xcb_disconnect(hostile);
+
+    RecordProperty("eventsTaken", std::to_string(after.eventsTaken - before.eventsTaken));
+    RecordProperty("mostEventsQueued", std::to_string(after.mostEventsQueued));
+    EXPECT_GE(after.eventsTaken - before.eventsTaken, moves) << "the flood did not reach the platform";
+    // Folded a socket's read at a time: what is held at once stays a few hundred events at most.
+    EXPECT_LT(after.mostEventsQueued, 1000u);
+    EXPECT_EQ(titleIn(during.value_or(QVariantList{}), kept.window), QLatin1String("Kept"));
 }

@@ -7,6 +7,8 @@
 
 #include "Platform/X11/X11Platform.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -17,6 +19,20 @@
 #include <vector>
 
 namespace tamso::testing {
+
+// Points the process (and the programs it starts) at a home of its own inside `home`: the settings
+// folder `config/Tamso` and a private runtime folder, so a test never touches a real settings file
+// or instance lock.
+inline void useIsolatedHome(const QTemporaryDir& home)
+{
+    QDir(home.path()).mkpath(QStringLiteral("config/Tamso"));
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
+}
 
 class X11Test : public ::testing::Test {
 protected:

@@ -225,6 +225,29 @@ std::optional<XServer::Client> XServer::startXterm(const QString& title, const Q
     return startClient(QStringLiteral("xterm"), arguments);
 }
 
+std::optional<XServer::Client> XServer::startUnmanagedXterm(const QString& title)
+{
+    const pid_t pid =
+        spawn(QStringLiteral("xterm"),
+              {QStringLiteral("-T"), title, QStringLiteral("+sb"), QStringLiteral("-geometry"),
+               QStringLiteral("60x12+40+40"), QStringLiteral("-e"), QStringLiteral("sleep"), QStringLiteral("600")});
+    if (!pid)
+        return std::nullopt;
+    Client client{pid, 0};
+    waitUntil([&] {
+        for (quint32 window : rootChildren()) {
+            if (windowPid(window) == pid && isViewable(window)) {
+                client.window = window;
+                return true;
+            }
+        }
+        return hasExited(pid);
+    });
+    if (!client.window)
+        return std::nullopt;
+    return client;
+}
+
 int XServer::startXterms(int count, const QString& titlePrefix)
 {
     // All started at once, then awaited together: hundreds of clients in seconds, not minutes.
@@ -483,9 +506,9 @@ void XServer::requestState(quint32 window, bool add, const char* state)
     sync();
 }
 
-quint32 XServer::createWindow(int x, int y, int width, int height, quint32 colour)
+quint32 XServer::createWindow(int x, int y, int width, int height, quint32 colour, quint32 id)
 {
-    const quint32 window = xcb_generate_id(m_connection);
+    const quint32 window = id ? id : xcb_generate_id(m_connection);
     const quint32 values[] = {colour};
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, int16_t(x), int16_t(y), uint16_t(width),
                       uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL,

@@ -47,6 +47,8 @@ public:
     // Starts a client and waits until the window manager manages its window.
     std::optional<Client> startXterm(const QString& title, const QStringList& extraArguments = {});
     std::optional<Client> startClient(const QString& program, const QStringList& arguments);
+    // Starts an xterm where no window manager runs, and waits until it is a mapped child of the root.
+    std::optional<Client> startUnmanagedXterm(const QString& title);
     // Starts that many xterms at once and waits until they are managed; how many are.
     int startXterms(int count, const QString& titlePrefix);
     // Runs a helper program (xdotool, xprop) on the display and waits for it to finish.
@@ -88,8 +90,9 @@ public:
     void setProperty(quint32 window, const char* name, const char* type, const std::vector<quint32>& words);
     // A _NET_WM_STATE change request to the window manager (add or remove a state atom).
     void requestState(quint32 window, bool add, const char* state);
-    // A top-level window of the test's own, mapped and filled with one colour.
-    quint32 createWindow(int x, int y, int width, int height, quint32 colour);
+    // A top-level window of the test's own, mapped and filled with one colour; with the id given
+    // when one is (a client may use any id of its own again once that window is gone).
+    quint32 createWindow(int x, int y, int width, int height, quint32 colour, quint32 id = 0);
     void destroyWindow(quint32 window);
     void sync();
 

@@ -1,7 +1,5 @@
 #pragma once
 
-// The card face of the All-todos column; only UnifiedTodoColumn makes it.
-
 #include "Columns/ColumnCardFace.h"
 #include "Columns/UnifiedTodoColumn.h"
 
@@ -14,6 +12,7 @@ namespace tamso {
 class AddIconButton;
 class GoalMetricBadge;
 
+// The card face of the All-todos column; only UnifiedTodoColumn makes it.
 class UnifiedTodoContent : public ColumnCardFace {
     Q_OBJECT
 public:
