@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
@@ -39,6 +40,8 @@ int runTamso(int argc, char** argv)
 {
     // First of all: a quit at any later point of start-up takes the ordinary way out.
     const bool signalsCaught = catchTerminationSignals();
+    // What the programs Tamso opens get: the session's environment, not what is set below.
+    const QProcessEnvironment sessionEnvironment = QProcessEnvironment::systemEnvironment();
 
     // Tamso is an X11 client on every session, so that it can tell its own windows apart and
     // raise itself; a Wayland session offers it through Xwayland.
@@ -54,8 +57,7 @@ int runTamso(int argc, char** argv)
         std::fprintf(stderr, "tamso: %s.\n", qPrintable(runtime.error));
         return 1;
     }
-    // Qt looks for the folder too, and warns on every start when the session names none; the
-    // programs Tamso launches get the same private folder.
+    // Qt looks for the folder too, and warns on every start when the session names none.
     if (qEnvironmentVariable("XDG_RUNTIME_DIR") != *runtime.path)
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(*runtime.path));
 
@@ -99,7 +101,7 @@ int runTamso(int argc, char** argv)
     if (!signalsCaught || !quitOnTerminationSignals())
         std::fprintf(stderr, "tamso: SIGTERM and SIGINT will not save before quitting.\n");
 
-    X11Shell shell(display);
+    X11Shell shell(display, sessionEnvironment);
     const Platform platform = shell.platform();
     TamsoApp app(
         platform,

@@ -4,18 +4,20 @@
 
 namespace tamso {
 
-std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults)
+std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults,
+                                             std::optional<QProcessEnvironment> launchEnvironment)
 {
     X11PlatformOptions options;
     options.displayName = QString::fromLocal8Bit(displayName);
     // Window serials are kept with the board, so a number never names two windows, also
     // across restarts.
     options.settings = &defaults;
+    options.launchEnvironment = std::move(launchEnvironment);
     return std::make_unique<X11Platform>(options);
 }
 
-X11Shell::X11Shell(const QByteArray& displayName)
-    : m_x11(makeX11Platform(displayName, m_defaults))
+X11Shell::X11Shell(const QByteArray& displayName, std::optional<QProcessEnvironment> launchEnvironment)
+    : m_x11(makeX11Platform(displayName, m_defaults, std::move(launchEnvironment)))
     , m_selfActivation(displayName)
 {}
 

@@ -10,13 +10,16 @@
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
 namespace tamso {
 
-// The X11 desktop behind the seam; the one place its options are chosen.
-std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults);
+// The X11 desktop behind the seam; the one place its options are chosen. Programs it launches
+// get the given environment (none: the process's own).
+std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, DefaultsStore& defaults,
+                                             std::optional<QProcessEnvironment> launchEnvironment = std::nullopt);
 
 // The real desktop: the X11 platform with the Qt settings file, timers and thread pool. Made
 // after the QApplication and destroyed before it. The thread pool goes first: its destructor
@@ -25,7 +28,9 @@ std::unique_ptr<X11Platform> makeX11Platform(const QByteArray& displayName, Defa
 // still change a value.
 class X11Shell {
 public:
-    explicit X11Shell(const QByteArray& displayName);
+    // The launch environment is the one Tamso was started with, so the programs it opens do not
+    // inherit the variables it sets for itself.
+    explicit X11Shell(const QByteArray& displayName, std::optional<QProcessEnvironment> launchEnvironment = std::nullopt);
 
     Platform platform();
     // Brings one of our windows forward while another application may be active.

@@ -7,6 +7,7 @@
 #include "Board/PermissionBanner.h"
 #include "Board/WindowSelectionSheet.h"
 #include "Columns/GoalColumn.h"
+#include "Columns/PopupMenu.h"
 #include "Columns/Symbols.h"
 #include "Columns/WaterfallLayout.h"
 #include "Columns/WindowCard.h"
@@ -317,13 +318,7 @@ bool ContentView::openSelectionMenu()
             at = column->mapToGlobal(QPoint(column->width() / 4, 32)); // over its header
         }
     }
-    if (!menu || menu->isEmpty())
-        return false;
-    // Made for this one showing; a popup, so no nested event loop runs while the board changes.
-    QMenu* shown = menu.release();
-    shown->setAttribute(Qt::WA_DeleteOnClose);
-    shown->popup(at);
-    return true;
+    return popupMenu(std::move(menu), at);
 }
 
 void ContentView::resizeEvent(QResizeEvent* event)

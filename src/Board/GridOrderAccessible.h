@@ -6,7 +6,7 @@
 namespace tamso {
 
 // The accessible children of a widget whose children a WaterfallLayout arranges (the board's
-// columns, a column's window cards), in the layout's order: the order a sighted user reads.
+// columns), in the layout's order: the order a sighted user reads.
 // Qt would list them in the order of the widget's QObject children, which is the order they
 // were made in, changed only by restacking (an expanded card is raised above the cards it
 // overlaps), so a screen reader would read the cards in an old order after they move.

@@ -1,12 +1,12 @@
 #include "Board/MarqueeGoalTitle.h"
 
+#include "Board/MarqueeTicker.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QStaticText>
 #include <QTextLayout>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -15,36 +15,19 @@
 
 namespace tamso {
 
-namespace {
-qint64 processMilliseconds()
-{
-    static const QElapsedTimer started = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return started.elapsed();
-}
-} // namespace
-
 MarqueeGoalTitle::MarqueeGoalTitle(QWidget* parent, qreal width, qreal gap)
     : QWidget(parent)
     , m_width(width)
     , m_gap(gap)
-    , m_clock(&processMilliseconds)
-    , m_timer(new QTimer(this))
+    , m_clock(&MarqueeTicker::now)
 {
-    m_timer->setObjectName(QStringLiteral("marquee"));
-    m_timer->setSingleShot(true);
-    // A step that came early would wake the process once more for nothing.
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &MarqueeGoalTitle::advance);
     setFixedSize(int(std::ceil(m_width)), height);
     setAttribute(Qt::WA_TransparentForMouseEvents); // the chip around it takes the clicks
 }
 
 MarqueeGoalTitle::~MarqueeGoalTitle()
 {
+    MarqueeTicker::shared().remove(this);
     if (m_window)
         m_window->removeEventFilter(this);
 }
@@ -59,7 +42,8 @@ QFont MarqueeGoalTitle::titleFont(bool emphasized)
 
 void MarqueeGoalTitle::setClock(Clock clock)
 {
-    m_clock = clock ? std::move(clock) : Clock(&processMilliseconds);
+    m_ownClock = bool(clock);
+    m_clock = clock ? std::move(clock) : Clock(&MarqueeTicker::now);
     startMarquee();
 }
 
@@ -133,7 +117,7 @@ void MarqueeGoalTitle::followVisibility()
 
 void MarqueeGoalTitle::stop()
 {
-    m_timer->stop();
+    MarqueeTicker::shared().remove(this);
     m_passStart.reset();
 }
 
@@ -143,12 +127,17 @@ void MarqueeGoalTitle::startMarquee()
     setOffset(0);
     if (passDuration() > 0 && canBeSeen()) {
         m_passStart = m_clock();
-        advance();
+        MarqueeTicker::shared().add(this);
     }
     update();
 }
 
 void MarqueeGoalTitle::advance()
+{
+    advanceTo(double(m_clock()));
+}
+
+void MarqueeGoalTitle::advanceTo(double processMilliseconds)
 {
     if (!m_passStart)
         return;
@@ -159,13 +148,11 @@ void MarqueeGoalTitle::advance()
         stop();
         return;
     }
-    const qint64 phase = std::max<qint64>(m_clock() - *m_passStart, 0) % duration;
-    // Whole device pixels moved so far in this pass; the next step is due when one more is.
+    const double at = m_ownClock ? double(m_clock()) : processMilliseconds;
+    const double phase = std::fmod(std::max(at - double(*m_passStart), 0.0), double(duration));
+    // Whole device pixels moved so far in this pass.
     const qreal moved = std::floor(qreal(phase) * pixels / qreal(duration) + 1e-9);
     setOffset(-moved / ratio);
-    const qreal nextStep = std::min(std::ceil((moved + 1) * qreal(duration) / pixels), qreal(duration));
-    const qint64 delay = std::max<qint64>(qint64(nextStep) - phase, 1);
-    m_timer->start(int(std::min<qint64>(delay, std::numeric_limits<int>::max())));
 }
 
 void MarqueeGoalTitle::setOffset(qreal offset)

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QTimer;
 class QWindow;
 
 namespace tamso {
@@ -16,11 +15,12 @@ namespace tamso {
 // A one-line title of fixed width. Text that does not fit scrolls sideways in an endless loop,
 // two copies one gap apart, so that after a pass the second copy stands where the first began.
 //
-// The text moves in whole device pixels, and the title wakes up once per pixel (14 times a second
-// at a ratio of 1) to repaint only its own rectangle; a frame-rate animation would repaint the
-// rail four times as often for the same motion. Nothing runs while the title is hidden (also
-// when its window is minimised), while its window is not exposed, or while its owner says the
-// window is fully covered by other windows (which Qt does not tell on every desktop).
+// The text moves in whole device pixels, one per tick of the process's shared marquee ticker (14
+// times a second at a ratio of 1, for all titles together), and repaints only its own rectangle;
+// a frame-rate animation would repaint the rail four times as often for the same motion. Nothing
+// runs while the title is hidden (also when its window is minimised), while its window is not
+// exposed, or while its owner says the window is fully covered by other windows (which Qt does
+// not tell on every desktop).
 class MarqueeGoalTitle : public QWidget {
     Q_OBJECT
 
@@ -66,9 +66,11 @@ public:
     // Sets the offset back to 0 and, when the text does not fit and the title can be seen, begins
     // a new endless pass.
     void startMarquee();
-    // Moves the text to where the clock says it is and waits for the next device pixel. The
-    // title's own timer calls it; tests call it after setting their clock.
+    // Moves the text to where the clock says it is; tests call it after setting their clock.
     void advance();
+    // The ticker's call: moves the text to where it is at the given time of the process clock
+    // (or, with a clock of its own, to where that clock says).
+    void advanceTo(double processMilliseconds);
 
     void setClock(Clock clock);
 
@@ -102,8 +104,8 @@ private:
     std::optional<QStaticText> m_scrollingText; // the scrolling variant's text, laid out once
     qreal m_scrollingTop = 0;
     Clock m_clock;
+    bool m_ownClock = false; // a clock other than the process's, set by a test
     std::optional<qint64> m_passStart; // set while a pass runs
-    QTimer* m_timer;
     QPointer<QWindow> m_window; // the window whose exposure pauses the pass
 };
 

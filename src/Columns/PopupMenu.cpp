@@ -4,14 +4,14 @@
 
 namespace tamso {
 
-// Opens a menu made for one showing; it deletes itself when it closes.
-void popupMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPosition)
+bool popupMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPosition)
 {
     if (!menu || menu->isEmpty())
-        return;
+        return false;
     QMenu* shown = menu.release();
     shown->setAttribute(Qt::WA_DeleteOnClose);
     shown->popup(globalPosition);
+    return true;
 }
 
 } // namespace tamso

@@ -8,7 +8,8 @@ class QMenu;
 
 namespace tamso {
 
-// Opens a menu made for one showing; it deletes itself when it closes.
-void popupMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPosition);
+// Opens a menu made for one showing, as a popup (no nested event loop runs while it is open); it
+// deletes itself when it closes. False when there was nothing to show.
+bool popupMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPosition);
 
 } // namespace tamso

@@ -1,5 +1,7 @@
 #include "Board/MarqueeGoalTitle.h"
 
+#include "Board/MarqueeTicker.h"
+
 #include "Board/BoardView.h"
 #include "Board/GoalBreadcrumbRail.h"
 #include "Board/GoalBreadcrumbRailChip.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QTest>
@@ -42,7 +45,8 @@ protected:
         now += milliseconds;
         title.advance();
     }
-    static QTimer* timer(MarqueeGoalTitle& title) { return title.findChild<QTimer*>(QStringLiteral("marquee")); }
+    // Whether anything of the marquee wakes the process: the shared ticker.
+    static bool wakes() { return MarqueeTicker::shared().isActive(); }
     static qreal measured(const QString& text, bool emphasized)
     {
         return QFontMetricsF(MarqueeGoalTitle::titleFont(emphasized)).horizontalAdvance(text);
@@ -59,7 +63,7 @@ TEST_F(MarqueeGoalTitleTest, ShortTitleStandsStill)
     EXPECT_FALSE(title->isScrolling());
     EXPECT_EQ(title->passDuration(), 0);
     EXPECT_FALSE(title->isRunning());
-    EXPECT_FALSE(timer(*title)->isActive()) << "nothing wakes up for a title that fits";
+    EXPECT_FALSE(wakes()) << "nothing wakes up for a title that fits";
     EXPECT_EQ(title->offset(), 0);
     EXPECT_EQ(title->size(), QSize(64, 15));
     EXPECT_EQ(title->accessibleName(), QStringLiteral("(0)Tax"));
@@ -135,11 +139,9 @@ TEST_F(MarqueeGoalTitleTest, EachDevicePixelCostsOneWakeAndOneRepaintOfTheTitleA
     const qreal pixelsPerSecond = title->passDistance() * 1000 / title->passDuration();
     ASSERT_NEAR(pixelsPerSecond, 14, 0.1);
 
-    // The timer waits for the next pixel, not for the next frame of the screen.
-    QTimer* step = timer(*title);
-    ASSERT_TRUE(step->isActive());
-    EXPECT_TRUE(step->isSingleShot());
-    EXPECT_NEAR(step->interval(), 1000 / pixelsPerSecond, 2);
+    // The ticker waits for the next pixel, not for the next frame of the screen.
+    ASSERT_TRUE(wakes());
+    EXPECT_NEAR(MarqueeTicker::shared().interval(), 1000 / pixelsPerSecond, 2);
 
     PaintCounter titlePaints, chipPaints;
     title->installEventFilter(&titlePaints);
@@ -154,13 +156,46 @@ TEST_F(MarqueeGoalTitleTest, EachDevicePixelCostsOneWakeAndOneRepaintOfTheTitleA
     EXPECT_EQ(titlePaints.painted, QRegion(title->rect())) << "only the title's own rectangle";
     EXPECT_TRUE(QRegion(title->geometry()).contains(chipPaints.painted.boundingRect()) || chipPaints.painted.isEmpty())
         << "what lies under it is repainted only where the title is";
+}
 
-    // Stepping by the timer's own interval moves one pixel each time.
-    for (int i = 0; i < 5; ++i) {
-        const qreal before = title->offset();
-        advance(*title, step->interval());
-        EXPECT_EQ(title->offset(), before - 1);
+// On the process's own clock: a board of many goals wakes no more often than one title would.
+TEST_F(MarqueeGoalTitleTest, ManyScrollingTitlesShareOneWakePerPixel)
+{
+    QWidget rail;
+    rail.resize(80, 12 * 20);
+    std::vector<MarqueeGoalTitle*> titles;
+    for (int i = 0; i < 12; ++i) {
+        auto* title = new MarqueeGoalTitle(&rail);
+        title->setText(longText + QString(i * 3, QLatin1Char('x')));
+        title->move(8, i * 20);
+        titles.push_back(title);
     }
+    rail.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&rail));
+    // Passes that begin at different moments, as chips come one by one.
+    for (MarqueeGoalTitle* title : titles) {
+        QTest::qWait(9);
+        title->startMarquee();
+        ASSERT_TRUE(title->isRunning());
+    }
+    MarqueeTicker& ticker = MarqueeTicker::shared();
+    const quint64 ticksBefore = ticker.ticks();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::all_of(titles.begin(), titles.end(), [](auto* title) { return title->offset() <= -5; }); },
+        20000))
+        << "every title moves";
+    const double waited = double(elapsed.elapsed());
+    const quint64 ticks = ticker.ticks() - ticksBefore;
+    const double pixelsMeanwhile = waited / 1000 * MarqueeGoalTitle::pointsPerSecond * rail.devicePixelRatioF();
+    EXPECT_LE(double(ticks), pixelsMeanwhile + 2) << "one wake per pixel for all the titles together";
+    for (MarqueeGoalTitle* title : titles)
+        EXPECT_GE(title->offset(), -double(ticks) - 1) << "at most one pixel per wake";
+
+    for (MarqueeGoalTitle* title : titles)
+        title->hide();
+    EXPECT_FALSE(wakes()) << "the last title that stops ends the wakes";
 }
 
 TEST_F(MarqueeGoalTitleTest, NewTextOrWeightRestartsFromTheStartAndEqualValuesDoNot)
@@ -210,7 +245,7 @@ TEST_F(MarqueeGoalTitleTest, TitleThatFitsExactlyStandsStillUntilSemiboldMakesIt
     advance(*title, 1000);
     title->setEmphasized(false);
     EXPECT_FALSE(title->isRunning()) << "back to the static text";
-    EXPECT_FALSE(timer(*title)->isActive());
+    EXPECT_FALSE(wakes());
     EXPECT_EQ(title->offset(), 0);
 }
 
@@ -220,7 +255,7 @@ TEST_F(MarqueeGoalTitleTest, TextBecomingNarrowStopsTheScroll)
     advance(*title, 1500);
     title->setText(QStringLiteral("(0)Short"));
     EXPECT_FALSE(title->isRunning());
-    EXPECT_FALSE(timer(*title)->isActive());
+    EXPECT_FALSE(wakes());
     EXPECT_EQ(title->offset(), 0);
 }
 
@@ -251,7 +286,7 @@ TEST_F(MarqueeGoalTitleTest, OnlyAShownTitleMovesAndShowingRestartsIt)
         step.away();
         QCoreApplication::processEvents();
         EXPECT_FALSE(title->isRunning());
-        EXPECT_FALSE(timer(*title)->isActive()) << "nothing wakes up while it cannot be seen";
+        EXPECT_FALSE(wakes()) << "nothing wakes up while it cannot be seen";
         step.back();
         QCoreApplication::processEvents();
         EXPECT_TRUE(title->isRunning());
@@ -295,12 +330,7 @@ protected:
             title->advance();
         QCoreApplication::processEvents();
     }
-    static bool anyTimerActive(const std::vector<MarqueeGoalTitle*>& titles)
-    {
-        return std::any_of(titles.begin(), titles.end(), [](MarqueeGoalTitle* title) {
-            return title->findChild<QTimer*>(QStringLiteral("marquee"))->isActive();
-        });
-    }
+    static bool wakes() { return MarqueeTicker::shared().isActive(); }
 
     qint64 now = 1000;
 };
@@ -323,13 +353,13 @@ TEST_F(CoveredBoardTest, RailTitlesPauseWhileTheWindowIsCoveredAndMoveAgainOnceI
     fake.occlusion.setCovered(window, true);
     for (MarqueeGoalTitle* title : titles)
         EXPECT_FALSE(title->isRunning());
-    EXPECT_FALSE(anyTimerActive(titles)) << "nothing wakes up while the window is covered";
+    EXPECT_FALSE(wakes()) << "nothing wakes up while the window is covered";
     // A goal that comes meanwhile gets a chip whose title waits as well.
     store->createGoal(QStringLiteral("A goal added while nobody could see the board"));
     settle();
     const std::vector<MarqueeGoalTitle*> covered = scrollingTitles();
     ASSERT_EQ(covered.size(), 3u);
-    EXPECT_FALSE(anyTimerActive(covered));
+    EXPECT_FALSE(wakes());
     QCoreApplication::processEvents(); // the redraw's own paints
     for (const auto& counter : paints)
         counter->paints = 0;

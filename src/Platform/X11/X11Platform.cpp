@@ -15,7 +15,7 @@ struct X11Platform::Parts {
                   options.settings)
         , windowServer(session)
         , accessibility(session)
-        , workspace(session)
+        , workspace(session, options.launchEnvironment)
         , keyMonitor(options.displayName.toLocal8Bit())
         , occlusionMonitor(options.displayName.toLocal8Bit())
     {}

@@ -10,10 +10,12 @@
 #include "Platform/Workspace.h"
 #include "Platform/X11/X11Counters.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace tamso {
 
@@ -26,6 +28,9 @@ struct X11PlatformOptions {
     // Where the highest window serial is kept, so window numbers never repeat across sessions.
     // Used on the thread that makes the platform only. Null: counted in memory (for tests).
     DefaultsStore* settings = nullptr;
+    // The environment of the programs it launches; none: the process's own at the launch. The
+    // application passes the one it was started with, before it set variables for itself.
+    std::optional<QProcessEnvironment> launchEnvironment;
 };
 
 class X11Platform {

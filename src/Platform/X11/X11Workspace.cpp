@@ -202,7 +202,7 @@ bool X11Workspace::launchNewWindow(LaunchableApplication application)
     process.setProgram(target.executable);
     process.setArguments(target.arguments);
     process.setWorkingDirectory(QDir::homePath());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = m_launchEnvironment.value_or(QProcessEnvironment::systemEnvironment());
     if (!m_session.displayName().isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(m_session.displayName()));
     process.setProcessEnvironment(environment);

@@ -2,9 +2,11 @@
 
 #include "Platform/Workspace.h"
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <mutex>
+#include <optional>
 
 namespace tamso::x11 {
 
@@ -20,7 +22,10 @@ struct LaunchTarget {
 // Running applications from /proc and the client windows, launching, and the clipboard.
 class X11Workspace : public Workspace {
 public:
-    explicit X11Workspace(Session& session) : m_session(session) {}
+    explicit X11Workspace(Session& session, std::optional<QProcessEnvironment> launchEnvironment = std::nullopt)
+        : m_session(session)
+        , m_launchEnvironment(std::move(launchEnvironment))
+    {}
 
     std::optional<RunningApplication> runningApplication(qint32 processIdentifier) override;
     std::optional<QImage> icon(qint32 processIdentifier) override;
@@ -37,6 +42,7 @@ public:
 
 private:
     Session& m_session;
+    const std::optional<QProcessEnvironment> m_launchEnvironment;
     std::mutex m_motionMutex;
     std::optional<bool> m_reducedMotion;
     double m_reducedMotionAt = 0;

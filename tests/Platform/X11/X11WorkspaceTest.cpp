@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <unistd.h>
+
+#include <algorithm>
 
 using namespace tamso;
 using namespace tamso::testing;
@@ -89,6 +93,34 @@ TEST_F(X11Workspace, AProgramThatIsNotInstalledIsAFailedLaunch)
     // The identifier still names what the program's windows would carry.
     EXPECT_FALSE(platform.workspace().bundleIdentifier(LaunchableApplication::terminal).isEmpty());
     EXPECT_FALSE(platform.workspace().bundleIdentifier(LaunchableApplication::chrome).isEmpty());
+}
+
+// Tamso sets variables for itself (its platform plugin, a runtime folder of its own); the
+// programs it opens get the session's environment instead, with the display it runs on.
+TEST_F(X11Workspace, ALaunchedProgramGetsTheLaunchEnvironmentNotTamsosOwn)
+{
+    QTemporaryDir bin;
+    const QString seen = bin.filePath(QStringLiteral("environment"));
+    writeFile(bin.filePath(QStringLiteral("x-terminal-emulator")), "#!/bin/sh\nenv > \"$SEEN_AT.part\" && mv \"$SEEN_AT.part\" \"$SEEN_AT\"\n",
+              true);
+    const ScopedPath path(bin.path());
+    QProcessEnvironment session;
+    session.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    session.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/run/user/session"));
+    session.insert(QStringLiteral("SEEN_AT"), seen);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("XDG_RUNTIME_DIR", "/tmp/tamso-own");
+    X11PlatformOptions options{server->display(), 0, {}};
+    options.launchEnvironment = session;
+    X11Platform platform(options);
+    ASSERT_TRUE(platform.workspace().launchNewWindow(LaunchableApplication::terminal));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(seen); })) << "the program did not start";
+    QFile file(seen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("XDG_RUNTIME_DIR=/run/user/session")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("DISPLAY=") + server->display()));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(QStringLiteral("QT_QPA_PLATFORM=")); }));
 }
 
 TEST_F(X11Workspace, IconIsTheWindowIconNearestThirtyTwoElseTheEntryIcon)
