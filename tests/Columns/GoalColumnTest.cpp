@@ -1239,7 +1239,7 @@ TEST_F(GoalColumnTest, WindowAreaKeepsItsCardsInOrderAsTheCountCrossesTheScrollT
         bool scrollToEnd; // the user scrolls to the end before the next count
     };
     const Case cases[] = {
-        {8, 528 + 28, false, false}, {9, 560 + 28, true, false}, {8, 528 + 28, false, false},
+        {8, 528 + 28, false, false}, {9, 560 + 28, true, false},  {8, 528 + 28, false, false},
         {12, 560 + 28, true, true},  {3, 260 + 28, false, false}, {0, 130, false, false},
         {10, 560 + 28, true, false}, {2, 126 + 28, false, false},
     };
@@ -1285,8 +1285,8 @@ TEST_F(GoalColumnTest, WindowAreaKeepsItsCardsInOrderAsTheCountCrossesTheScrollT
                 continue;
             log.clear();
             const QPointF inside(scroll->viewport()->rect().center());
-            QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(scroll->viewport(), &wheel);
             EXPECT_FALSE(wheel.isAccepted());
             EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
