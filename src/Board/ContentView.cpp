@@ -13,6 +13,7 @@
 #include "Columns/WindowCard.h"
 #include "Store/WindowStore.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -376,9 +377,23 @@ void ContentView::redraw()
 
     m_toast->setMessage(m_store.toastMessage());
     placeToast();
+    settleLayouts();
 
     ++m_redrawCount;
     emit redrawn();
+}
+
+void ContentView::settleLayouts()
+{
+    // A new value asks its parents for a new layout one level per pass of the event loop, and a child
+    // shown asks for its paint on the next pass too. The repaint that the key or click behind the
+    // redraw already asked for would come in between: the board would be painted half laid out and
+    // then again. Sent now, they leave one paint of the finished board.
+    constexpr int levels = 8; // the window area, its column's face, the column, the grid and above
+    for (int level = 0; level < levels; ++level) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    }
 }
 
 void ContentView::receiveTodoEditorRequest()

@@ -129,6 +129,8 @@ protected:
 private:
     void scheduleRedraw();
     void redraw();
+    // Sends the layouts and paints the redraw asked for, so the next paint shows all of it.
+    static void settleLayouts();
     void receiveTodoEditorRequest();
     void presentWindowSelectionSheet();
     void placeToast();

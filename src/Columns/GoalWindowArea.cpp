@@ -91,8 +91,7 @@ void GoalWindowArea::apply(const GoalColumnValue& value, bool firstValue)
     }
     for (auto it = m_cards.begin(); it != m_cards.end();) {
         if (!index.contains(it.key())) {
-            it.value()->hide();
-            it.value()->deleteLater(); // it may be the card whose click led to this value
+            retire(it.value());
             it = m_cards.erase(it);
         } else {
             ++it;
@@ -105,7 +104,9 @@ void GoalWindowArea::apply(const GoalColumnValue& value, bool firstValue)
         geometryChanged = true;
     }
 
-    // From nine windows on, the grid scrolls inside the area.
+    // From nine windows on, the grid scrolls inside the area. The scroll area, once made, stays: below
+    // nine it is as high as the grid and shows no bar, so a count that goes back and forth (a search
+    // being typed) neither moves the grid and its cards to another parent nor builds a scroll area.
     const bool scrolls = m_order.size() >= scrollThreshold;
     if (scrolls && !m_scroll) {
         m_scroll = new QScrollArea(this);
@@ -115,25 +116,26 @@ void GoalWindowArea::apply(const GoalColumnValue& value, bool firstValue)
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_scroll->viewport()->setAutoFillBackground(false);
+        m_scrollFocusPolicy = m_scroll->focusPolicy();
         m_scroll->setWidget(m_grid);
         m_grid->setAutoFillBackground(false);
-        connect(m_scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [column = m_column] {
-            if (column->value().onScrollActivity)
-                column->value().onScrollActivity();
+        connect(m_scroll->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] {
+            // A wheel over the grid while it fits moves no bar.
+            if (isScrolling() && m_column->value().onScrollActivity)
+                m_column->value().onScrollActivity();
         });
         m_scroll->show();
         geometryChanged = true;
-    } else if (!scrolls && m_scroll) {
-        if (m_scrollAnimation)
+    } else if (m_scroll && scrolls != m_scrolls) {
+        if (!scrolls && m_scrollAnimation)
             m_scrollAnimation->stop();
-        m_grid = m_scroll->takeWidget();
-        m_grid->setParent(this);
-        delete m_scroll;
-        m_scroll = nullptr;
-        m_scrollAnimation = nullptr;
+        if (!scrolls && m_scroll->hasFocus())
+            m_scroll->clearFocus();
+        m_scroll->setFocusPolicy(scrolls ? m_scrollFocusPolicy : Qt::NoFocus);
         geometryChanged = true;
     }
-    m_grid->setVisible(!m_order.isEmpty());
+    m_scrolls = scrolls;
+    (m_scroll ? static_cast<QWidget*>(m_scroll) : m_grid)->setVisible(!m_order.isEmpty());
 
     if (geometryChanged) {
         updateGeometry();
@@ -179,6 +181,10 @@ void GoalWindowArea::placeCards()
 
 void GoalWindowArea::updateMadeCards()
 {
+    // Inside the grid's own show its cards are not made yet: it is not visible yet, and its place
+    // would count as unknown. Its show event makes them for the place it has.
+    if (!m_grid->isVisible() && m_grid->parentWidget()->isVisible())
+        return;
     const int margin = 200;
     // The grid shows at most its own scroll area's height of cards: what of them a collapsed card
     // hides is made too, so an expanding card has its cards at once.
@@ -189,8 +195,7 @@ void GoalWindowArea::updateMadeCards()
         WindowCard* card = it.value();
         // A card under the pointer or with an open menu stays while it is in the value.
         if (!card->geometry().intersects(kept) && !card->underMouse() && !card->isPressed()) {
-            card->hide();
-            card->deleteLater();
+            retire(card);
             it = m_cards.erase(it);
         } else {
             ++it;
@@ -215,6 +220,15 @@ void GoalWindowArea::updateMadeCards()
         card->show();
     }
     stackCardsInOrder();
+}
+
+void GoalWindowArea::retire(WindowCard* card)
+{
+    card->hide();
+    // A child widget going away marks its place for a repaint even when hidden; at no size it marks
+    // none, so a card deleted after the frame is painted does not ask for another one.
+    card->setGeometry(QRect());
+    card->deleteLater(); // it may be the card whose click led to this value
 }
 
 void GoalWindowArea::stackCardsInOrder()
@@ -262,13 +276,20 @@ QSize GoalWindowArea::sizeHint() const
 void GoalWindowArea::layoutContent()
 {
     const QRect inner = rect().adjusted(padding, padding, -padding, -padding);
+    const int content = gridHeight(inner.width());
     if (m_scroll) {
-        // The scroll area gives the grid its width; the rows of cards give it its height.
-        m_grid->setMinimumHeight(gridHeight(inner.width()));
-        m_scroll->setGeometry(inner.x(), inner.y(), inner.width(), scrollHeight);
+        // The scroll area gives the grid its width; the rows of cards give it its height. The bar goes
+        // before the height shrinks and comes after it grows, so the grid never has rows of cards it
+        // is about to lose.
+        const Qt::ScrollBarPolicy bar = m_scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        m_grid->setMinimumHeight(content);
+        if (!m_scrolls && m_scroll->verticalScrollBarPolicy() != bar)
+            m_scroll->setVerticalScrollBarPolicy(bar);
+        m_scroll->setGeometry(inner.x(), inner.y(), inner.width(), m_scrolls ? scrollHeight : content);
+        if (m_scroll->verticalScrollBarPolicy() != bar)
+            m_scroll->setVerticalScrollBarPolicy(bar);
     } else {
-        m_grid->setMinimumHeight(0);
-        m_grid->setGeometry(inner.x(), inner.y(), inner.width(), gridHeight(inner.width()));
+        m_grid->setGeometry(inner.x(), inner.y(), inner.width(), content);
     }
 }
 
@@ -287,7 +308,7 @@ bool GoalWindowArea::eventFilter(QObject* watched, QEvent* event)
 
 void GoalWindowArea::scrollToCard(quint32 windowID)
 {
-    if (!m_index.contains(windowID) || !m_scroll)
+    if (!m_index.contains(windowID) || !isScrolling())
         return;
     QScrollBar* bar = m_scroll->verticalScrollBar();
     const QRect frame = cardFrame(m_index.value(windowID), m_grid->width());

@@ -38,7 +38,9 @@ public:
     // can be seen (in the area's own scroll area and the board's) are made.
     WindowCard* card(quint32 windowID) const { return m_cards.value(windowID); }
     QList<quint32> cardOrder() const { return m_order; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    // The grid's own scroll area while the area scrolls (from nine windows on), else null.
+    QScrollArea* scrollArea() const { return isScrolling() ? m_scroll : nullptr; }
+    bool isScrolling() const { return m_scroll && m_scrolls; }
     QWidget* grid() const { return m_grid; }
     QPropertyAnimation* scrollAnimation() const { return m_scrollAnimation; }
     QString hintText() const { return m_hint; }
@@ -61,6 +63,8 @@ private:
     void placeCards();
     void updateMadeCards();
     void stackCardsInOrder();
+    // Takes a card off the grid; it goes once the event loop is back.
+    static void retire(WindowCard* card);
     WindowCardValue cardValue(const GoalColumnValue& value, const WindowItem& window) const;
 
     GoalColumn* m_column;
@@ -72,6 +76,8 @@ private:
     QWidget* m_grid = nullptr;
     QScrollArea* m_scroll = nullptr;
     QPropertyAnimation* m_scrollAnimation = nullptr;
+    bool m_scrolls = false; // the grid scrolls in m_scroll; below nine windows m_scroll only holds it
+    Qt::FocusPolicy m_scrollFocusPolicy = Qt::NoFocus;
     QString m_hint;
     QColor m_accent;
     bool m_selected = false;

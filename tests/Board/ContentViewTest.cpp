@@ -5,6 +5,8 @@
 #include "Board/BoardView.h"
 #include "Board/PermissionBanner.h"
 #include "Columns/GoalColumn.h"
+#include "Columns/GoalColumnContent.h"
+#include "Columns/GoalWindowArea.h"
 #include "Columns/SymbolButton.h"
 #include "Columns/Symbols.h"
 #include "support/BoardScreenFixture.h"
@@ -353,6 +355,57 @@ TEST_F(ContentViewTest, ManyStoreSignalsInOneTurnRedrawOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(screen->redrawCount(), before + 1);
     EXPECT_NE(screen->board()->goalColumn(store->goals().last().id), nullptr);
+}
+
+// Counts the paints each widget of the application gets.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject*, int> paints;
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+TEST_F(ContentViewTest, ASearchKeystrokePaintsTheNewBoardOnce)
+{
+    // Typing "0" after "Window 1" takes the Unsorted column from sixteen windows (a scrolling grid)
+    // to five and empties some goals' grids: column heights change, cards go and come.
+    const SampleBoard board = makeLargeBoard(fake, 6, 2, 1, 120);
+    createScreen();
+    discoverAll(fake, *store);
+    assignSampleWindows(*store, board);
+    QLineEdit* field = screen->header()->searchField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Window 1"));
+    settle();
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    GoalWindowArea* unsorted = screen->board()->unsortedColumn()->columnContent()->windowArea();
+    ASSERT_TRUE(unsorted->isScrolling());
+
+    const struct {
+        Qt::Key key;
+        bool scrollsAfter;
+    } keystrokes[] = {{Qt::Key_0, false}, {Qt::Key_Backspace, true}, {Qt::Key_0, false}};
+    for (const auto& keystroke : keystrokes) {
+        SCOPED_TRACE(keystroke.key);
+        PaintCounter counter;
+        QTest::keyClick(field, keystroke.key);
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(unsorted->isScrolling(), keystroke.scrollsAfter);
+        EXPECT_EQ(counter.paints.value(unsorted), 1);
+        // The field's cursor is its own; every other widget is painted once, laid out.
+        counter.paints.remove(field);
+        for (auto it = counter.paints.cbegin(); it != counter.paints.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << it.key()->metaObject()->className() << " "
+                                     << it.key()->objectName().toStdString();
+    }
 }
 
 TEST_F(ContentViewTest, ColumnsAreKeptByGoalSoDraftsSurviveRedrawsAndMoves)

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -1212,6 +1213,165 @@ TEST_F(GoalColumnTest, UserScrollingOfTheWindowListIsReported)
     column->setValue(v);
     column->columnContent()->windowArea()->scrollAnimation()->setCurrentTime(120);
     EXPECT_TRUE(log.isEmpty());
+}
+
+// Counts the show and hide events of the widgets it watches.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    int hides = 0;
+    void watch(QObject* object) { object->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shows += event->type() == QEvent::Show;
+        hides += event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+TEST_F(GoalColumnTest, WindowAreaKeepsItsCardsInOrderAsTheCountCrossesTheScrollThreshold)
+{
+    // A search being typed takes the count back and forth across nine.
+    struct Case {
+        int windows;
+        int areaHeight;
+        bool scrolls;
+        bool scrollToEnd; // the user scrolls to the end before the next count
+    };
+    const Case cases[] = {
+        {8, 528 + 28, false, false}, {9, 560 + 28, true, false},  {8, 528 + 28, false, false},
+        {12, 560 + 28, true, true},  {3, 260 + 28, false, false}, {0, 130, false, false},
+        {10, 560 + 28, true, false}, {2, 126 + 28, false, false},
+    };
+    const auto windows = [](int count) {
+        QList<WindowItem> list;
+        for (int i = 0; i < count; ++i) // every other count starts elsewhere, so cards go and come
+            list << window(quint32(500 + (count % 2) * 3 + i), QStringLiteral("Window %1").arg(i));
+        return list;
+    };
+    GoalWindowArea* area = column->columnContent()->windowArea();
+    int shown = 0; // windows shown before this case
+    bool scrolledBefore = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windows);
+        GoalColumnValue v = goalValue(log);
+        v.windows = windows(c.windows);
+        v.onScrollActivity = [this] { log << QStringLiteral("scrolled"); };
+        QList<WindowCard*> kept; // the cards of windows that stay
+        for (const WindowItem& w : std::as_const(v.windows))
+            if (WindowCard* card = column->windowCard(w.id))
+                kept << card;
+        ShowCounter counter;
+        counter.watch(area->grid());
+        for (WindowCard* card : std::as_const(kept))
+            counter.watch(card);
+        show(std::move(v));
+
+        EXPECT_EQ(area->height(), c.areaHeight);
+        EXPECT_EQ(area->isScrolling(), c.scrolls);
+        EXPECT_EQ(bool(area->scrollArea()), c.scrolls);
+        EXPECT_EQ(area->grid()->isVisible(), c.windows > 0);
+        if (c.scrolls) {
+            EXPECT_EQ(area->scrollArea()->height(), 560);
+            EXPECT_TRUE(area->scrollArea()->verticalScrollBar()->isVisible());
+            EXPECT_EQ(area->scrollArea()->verticalScrollBar()->value(), 0);
+        }
+        // Below nine windows no scroll bar, no focus stop and no wheel taken, as if the area had
+        // never scrolled: the wheel is the board's.
+        for (QScrollArea* scroll : area->findChildren<QScrollArea*>()) {
+            EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), c.scrolls);
+            EXPECT_EQ(scroll->focusPolicy() == Qt::NoFocus, !c.scrolls);
+            if (c.scrolls || !scroll->isVisible())
+                continue;
+            log.clear();
+            const QPointF inside(scroll->viewport()->rect().center());
+            QWheelEvent wheel(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroll->viewport(), &wheel);
+            EXPECT_FALSE(wheel.isAccepted());
+            EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+        }
+        // Once the area has scrolled, a grid that stays shown is not shown again, nor are the cards
+        // that stay.
+        if (scrolledBefore && shown > 0 && c.windows > 0) {
+            EXPECT_EQ(counter.shows, 0);
+            EXPECT_EQ(counter.hides, 0);
+        }
+        scrolledBefore = scrolledBefore || c.scrolls;
+
+        const QList<WindowItem> expected = windows(c.windows);
+        QList<quint32> ids;
+        for (const WindowItem& w : expected)
+            ids << w.id;
+        EXPECT_EQ(area->cardOrder(), ids);
+        // Every card in the grid's first 560 points is made, in its place; no other card is left.
+        QList<WindowCard*> made;
+        for (int i = 0; i < c.windows; ++i) {
+            WindowCard* card = column->windowCard(ids[i]);
+            if (!card) {
+                EXPECT_GE((i / 2) * (126 + 8), 560) << i;
+                continue;
+            }
+            made << card;
+            EXPECT_TRUE(card->isVisible()) << i;
+            EXPECT_EQ(card->value().window.title, expected[i].title);
+            EXPECT_EQ(card->y(), (i / 2) * (126 + 8)) << i;
+            EXPECT_EQ(card->x() > 0, i % 2 == 1) << i;
+            EXPECT_EQ(card->x() + card->width() <= area->grid()->width(), true) << i;
+        }
+        EXPECT_EQ(column->findChildren<WindowCard*>().size(), made.size());
+
+        // The area looks as one that got this count first.
+        GoalColumn* fresh = new GoalColumn;
+        Host freshHost(fresh);
+        GoalColumnValue freshValue = goalValue(log);
+        freshValue.windows = expected;
+        fresh->setValue(std::move(freshValue));
+        settle();
+        EXPECT_EQ(area->grab().toImage(), fresh->columnContent()->windowArea()->grab().toImage());
+
+        if (c.scrollToEnd) {
+            QScrollBar* bar = area->scrollArea()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            settle();
+            ASSERT_GT(bar->value(), 0);
+        }
+        shown = c.windows;
+    }
+}
+
+TEST(GoalColumnOutOfView, MakesNoCardsWhenItGainsWindows)
+{
+    // A column far below the board's viewport, as most goal columns of a large board are.
+    QStringList log;
+    QScrollArea board;
+    board.resize(420, 900);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addSpacing(3000);
+    auto* column = new GoalColumn;
+    column->setReduceMotion(true);
+    layout->addWidget(column);
+    layout->addSpacing(3000);
+    board.setWidget(content);
+    board.setWidgetResizable(true);
+    column->setValue(goalValue(log));
+    board.show();
+    settle();
+
+    GoalColumnValue v = goalValue(log);
+    v.windows = {window(1), window(2), window(3)};
+    column->setValue(v);
+    EXPECT_TRUE(column->findChildren<WindowCard*>().isEmpty());
+    settle();
+    EXPECT_TRUE(column->findChildren<WindowCard*>().isEmpty());
+
+    // Scrolled into view, its cards are made.
+    board.verticalScrollBar()->setValue(column->y());
+    settle();
+    EXPECT_EQ(column->findChildren<WindowCard*>().size(), 3);
+    for (quint32 id : {1u, 2u, 3u})
+        EXPECT_TRUE(column->windowCard(id)) << id;
 }
 
 TEST_F(GoalColumnTest, CardLooksFollowSelectionAndTargeting)
