@@ -105,11 +105,15 @@ void ExposureWatcher::parentReplaced()
 bool ExposureWatcher::eventFilter(QObject*, QEvent* event)
 {
     // Only the widget itself is filtered here; its parents report through their shared filter.
-    if (event->type() == QEvent::Show) {
+    switch (event->type()) {
+    case QEvent::Show:
         watchParents();
         m_changed();
-    } else if (event->type() == QEvent::ParentChange) {
-        parentReplaced();
+        break;
+    case QEvent::ParentChange: parentReplaced(); break;
+    // Moved inside its parent: a scroll area scrolls the widget it holds, not its parents.
+    case QEvent::Move: m_changed(); break;
+    default: break;
     }
     return false;
 }

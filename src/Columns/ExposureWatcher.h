@@ -10,7 +10,7 @@
 namespace tamso {
 
 // Tells a widget that what of it can be seen may have changed: a scroll, a card growing or a window
-// resized moves or resizes one of its parents. It watches every parent up to the window, from the
+// resized moves or resizes one of its parents, or moves the widget itself in its parent. It watches every parent up to the window, from the
 // first time the widget is shown, and follows a change of parent. The watchers of one parent share
 // one event filter on it, so the parents' other events pass a single filter however many watch.
 class ExposureWatcher : public QObject {

@@ -1,9 +1,14 @@
 // A long todo list makes rows only for the part that can be seen, in its card and in the scroll
-// area around it, and still shows every todo, in order, as the user scrolls through it.
+// area around it, and still shows every todo, in order, as the user scrolls through it. A goal's
+// many windows do the same in their own scroll area.
 
 #include "ColumnTestSupport.h"
 
 #include "Columns/ExpandableGoalCard.h"
+#include "Columns/GoalColumn.h"
+#include "Columns/GoalColumnContent.h"
+#include "Columns/GoalWindowArea.h"
+#include "Columns/WindowCard.h"
 #include "Columns/TodoListView.h"
 #include "Columns/TodoRow.h"
 #include "Columns/UnifiedTodoColumn.h"
@@ -36,6 +41,17 @@ QList<UnifiedTodoEntry> manyEntries()
                         n % 2 ? QStringLiteral("Launch") : QStringLiteral("Unsorted")});
     }
     return entries;
+}
+
+// What a scroll position shows (the numbers of the todos or windows in view, in screen order) is
+// made, in order and without gaps, and follows on from what was seen before.
+void expectFollowsOn(const QList<int>& inView, int& lastSeen, int scroll)
+{
+    ASSERT_FALSE(inView.isEmpty()) << "nothing shown at scroll " << scroll;
+    for (qsizetype i = 1; i < inView.size(); ++i)
+        EXPECT_EQ(inView[i], inView[i - 1] + 1) << "a gap at scroll " << scroll;
+    EXPECT_LE(inView.first(), lastSeen + 1) << "skipped before scroll " << scroll;
+    lastSeen = std::max(lastSeen, inView.last());
 }
 
 // The column in a scroll area the way the board holds it: the card is the scrolled widget.
@@ -103,12 +119,7 @@ TEST_F(LongListTest, AnExpandedColumnHoldsRowsOnlyNearTheViewportAndScrollingSho
                 inView.append(n);
             }
         }
-        // What the viewport shows is made, in order and without gaps, and follows what was seen.
-        ASSERT_FALSE(inView.isEmpty()) << "nothing shown at scroll " << value;
-        for (qsizetype i = 1; i < inView.size(); ++i)
-            EXPECT_EQ(inView[i], inView[i - 1] + 1) << "at scroll " << value;
-        EXPECT_LE(inView.first(), lastSeen + 1) << "todos skipped before scroll " << value;
-        lastSeen = std::max(lastSeen, inView.last());
+        ASSERT_NO_FATAL_FAILURE(expectFollowsOn(inView, lastSeen, value));
         if (value == bar->maximum())
             break;
     }
@@ -150,6 +161,57 @@ TEST_F(LongListTest, ANewValueKeepsTheMadeRowsAndMovesThemWithTheList)
     EXPECT_EQ(kept->geometry(), column->todoList()->rowFrame(firstShown));
     EXPECT_EQ(column->todoList()->row(uuid(1)), nullptr);
     EXPECT_EQ(column->todoList()->rowOrder().size(), todoCount - 1);
+}
+
+// Two hundred windows in one expanded goal: the window area scrolls in its own 560-point area,
+// and only the cards near what it shows exist.
+TEST(ManyWindowsTest, CardsAreMadeOnlyNearTheWindowAreasViewAndScrollingShowsEveryWindowInOrder)
+{
+    constexpr int windowCount = 200;
+    GoalColumn column;
+    column.setReduceMotion(true);
+    GoalColumnValue value;
+    value.title = QStringLiteral("Launch");
+    value.copy = TamsoCopy(AppLanguage::english);
+    value.accent = QColor(0x28, 0xCD, 0x41);
+    value.goalID = uuid(9000);
+    value.isSelected = value.isExpanded = true;
+    for (int n = 1; n <= windowCount; ++n)
+        value.windows << window(quint32(n), QStringLiteral("Window %1").arg(n));
+    column.setValue(value);
+    column.resize(columnWidth, column.heightForWidth(columnWidth));
+    column.show();
+    settle();
+    GoalWindowArea* area = column.columnContent()->windowArea();
+    ASSERT_TRUE(area->isScrolling());
+    QScrollArea* scroll = area->scrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    int lastSeen = 0;
+    qsizetype mostCards = 0;
+    for (int at = 0;; at = std::min(at + GoalWindowArea::scrollHeight / 3, bar->maximum())) {
+        bar->setValue(at);
+        settle();
+        const QRect shown(area->grid()->mapFrom(scroll->viewport(), QPoint(0, 0)), scroll->viewport()->size());
+        QList<WindowCard*> cards = area->grid()->findChildren<WindowCard*>();
+        cards.removeIf([](WindowCard* card) { return !card->isVisible(); });
+        mostCards = std::max(mostCards, cards.size());
+        QList<int> inView;
+        for (WindowCard* card : std::as_const(cards)) {
+            EXPECT_LT(std::max(shown.top() - card->geometry().bottom(), card->geometry().top() - shown.bottom()),
+                      2 * GoalWindowArea::scrollHeight)
+                << "a card made far out of view at scroll " << at;
+            if (card->geometry().intersects(shown))
+                inView << int(card->value().window.id);
+        }
+        std::sort(inView.begin(), inView.end());
+        ASSERT_NO_FATAL_FAILURE(expectFollowsOn(inView, lastSeen, at));
+        if (at == bar->maximum())
+            break;
+    }
+    EXPECT_EQ(lastSeen, windowCount);
+    EXPECT_LT(mostCards, 60) << "cards for far more than the view";
 }
 
 } // namespace
