@@ -55,13 +55,30 @@ qreal TodoListView::springProgress(qreal normalized)
     return 1 - offset;
 }
 
+TodoListView::Slot TodoListView::nextSlot(Slot* before, const TodoRowValue& value, bool& changed, bool& moved)
+{
+    if (!before) {
+        changed = moved = true;
+        return Slot{value};
+    }
+    if (before->value == value)
+        return std::move(*before);
+    changed = true;
+    const bool sameHeight = before->value.todo.title == value.todo.title
+        && before->value.todo.status == value.todo.status && before->value.goalTitle == value.goalTitle
+        && before->value.showsArrow == value.showsArrow && before->value.isEditing == value.isEditing;
+    if (!sameHeight)
+        moved = true;
+    return Slot{value, sameHeight ? before->height : -1, sameHeight ? before->measuredWidth : -1};
+}
+
 bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QString& draft)
 {
     m_draft = draft;
     bool changed = false;
     bool moved = false; // rows came, went or changed height: the list is laid out again
 
-    // The new nextSlots, each keeping the old one's height when its value stayed; only what changed is
+    // The new slots, each keeping the old one's height when its value stayed; only what changed is
     // measured again. Identities are distinct; a repeated one is shown once.
     std::vector<Slot> nextSlots;
     nextSlots.reserve(values.size());
@@ -80,29 +97,76 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             position < qsizetype(m_slots.size()) && m_slots[size_t(position)].value.todo.id == value.todo.id
             ? position
             : m_slotIndex.value(value.todo.id, -1);
-        if (old >= 0) {
-            Slot& before = m_slots[size_t(old)];
-            if (before.value == value) {
-                nextSlots.push_back(std::move(before));
-                continue;
-            }
-            changed = true;
-            const bool sameHeight = before.value.todo.title == value.todo.title
-                && before.value.todo.status == value.todo.status && before.value.goalTitle == value.goalTitle
-                && before.value.showsArrow == value.showsArrow && before.value.isEditing == value.isEditing;
-            nextSlots.push_back(Slot{value, sameHeight ? before.height : -1, sameHeight ? before.measuredWidth : -1});
-            if (!sameHeight)
-                moved = true;
-        } else {
-            nextSlots.push_back(Slot{value});
-            changed = moved = true;
-        }
+        nextSlots.push_back(nextSlot(old >= 0 ? &m_slots[size_t(old)] : nullptr, value, changed, moved));
     }
     if (nextSlots.size() != m_slots.size())
         changed = moved = true;
 
+    m_slots = std::move(nextSlots);
+    m_slotIndex = std::move(index);
+    const bool reordered = order != m_order;
+    const bool animate = reordered && !m_order.isEmpty();
+    m_order = std::move(order);
+    return finishRowChange(changed, moved, reordered, animate, 0);
+}
+
+std::optional<bool> TodoListView::replaceRows(qsizetype first, qsizetype count, const std::vector<TodoRowValue>& values,
+                                              const QString& draft)
+{
+    const auto size = qsizetype(m_slots.size());
+    first = std::clamp<qsizetype>(first, 0, size);
+    count = std::clamp<qsizetype>(count, 0, size - first);
+    const auto inserted = qsizetype(values.size());
+    // A todo may stay in the range, move in it or leave it; one from outside it may not come in.
+    QSet<QUuid> incoming;
+    incoming.reserve(inserted);
+    for (const TodoRowValue& value : values) {
+        const qsizetype at = m_slotIndex.value(value.todo.id, -1);
+        if ((at >= 0 && (at < first || at >= first + count)) || incoming.contains(value.todo.id))
+            return std::nullopt;
+        incoming.insert(value.todo.id);
+    }
+
+    m_draft = draft;
+    bool changed = false;
+    bool moved = inserted != count;
+    std::vector<Slot> range;
+    range.reserve(size_t(inserted));
+    QList<QUuid> ids;
+    ids.reserve(inserted);
+    for (const TodoRowValue& value : values) {
+        const qsizetype at = m_slotIndex.value(value.todo.id, -1);
+        range.push_back(nextSlot(at >= 0 ? &m_slots[size_t(at)] : nullptr, value, changed, moved));
+        ids << value.todo.id;
+    }
+    const bool reordered = ids != m_order.mid(first, count);
+    const bool animate = reordered && !m_order.isEmpty();
+    if (inserted != count)
+        changed = true;
+
+    for (qsizetype i = first; i < first + count; ++i)
+        m_slotIndex.remove(m_slots[size_t(i)].value.todo.id);
+    if (const qsizetype shift = inserted - count; shift != 0) {
+        for (auto it = m_slotIndex.begin(); it != m_slotIndex.end(); ++it) {
+            if (it.value() >= first + count)
+                it.value() += shift;
+        }
+    }
+    for (qsizetype i = 0; i < inserted; ++i)
+        m_slotIndex.insert(ids[i], first + i);
+    const auto from = m_slots.begin() + first;
+    m_slots.erase(from, from + count);
+    m_slots.insert(m_slots.begin() + first, std::make_move_iterator(range.begin()), std::make_move_iterator(range.end()));
+    m_order.remove(first, count);
+    for (qsizetype i = 0; i < inserted; ++i)
+        m_order.insert(first + i, ids[i]);
+    return finishRowChange(changed, moved, reordered, animate, first);
+}
+
+bool TodoListView::finishRowChange(bool changed, bool moved, bool reordered, bool animate, qsizetype firstMoved)
+{
     for (auto it = m_rows.begin(); it != m_rows.end();) {
-        const qsizetype position = index.value(it.key(), -1);
+        const qsizetype position = m_slotIndex.value(it.key(), -1);
         if (position < 0) {
             releaseRow(it.value());
             it = m_rows.erase(it);
@@ -110,24 +174,25 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             continue;
         }
         TodoRow* row = it.value();
-        const Slot& slot = nextSlots[size_t(position)];
+        const Slot& slot = m_slots[size_t(position)];
         const int before = row->heightForWidth(row->width());
-        if (row->setValue(slot.value, draft) && row->heightForWidth(row->width()) != before)
+        if (row->setValue(slot.value, m_draft) && row->heightForWidth(row->width()) != before)
             moved = true;
         ++it;
     }
 
-    m_slots = std::move(nextSlots);
-    m_slotIndex = std::move(index);
+    // Where the first row that may have moved was placed, before the slots are placed again.
+    const int movedTop = firstMoved > 0 && m_placedWidth >= 0 && firstMoved < qsizetype(m_tops.size())
+        ? verticalPadding + m_tops[size_t(firstMoved)]
+        : 0;
     m_placedWidth = -1;
-    const bool reordered = order != m_order;
-    const bool animate = m_kind == TodoRowKind::goal && reordered && !m_order.isEmpty() && isVisible();
-    m_order = order;
-    // A row whose look changed repaints itself; the list moves rows only when their places changed.
+    animate = animate && m_kind == TodoRowKind::goal && isVisible();
+    // A row whose look changed repaints itself; the list moves rows only when their places changed,
+    // and repaints from the first of them down: the rows above stay where they were.
     if (moved || reordered) {
         updateGeometry();
         placeRows(animate);
-        update();
+        update(QRect(0, movedTop, width(), height() - movedTop));
     } else {
         updateMadeRows();
     }
