@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -33,6 +35,7 @@ TodoListView::TodoListView(TodoRowKind kind, const TodoRowActions& actions, QWid
             lost();
     };
     setObjectName(QStringLiteral("todoList"));
+    setAttribute(Qt::WA_StaticContents); // see resizeEvent
     new ExposureWatcher(this, [this] { updateMadeRows(); });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -79,7 +82,9 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
     bool moved = false; // rows came, went or changed height: the list is laid out again
 
     // The new slots, each keeping the old one's height when its value stayed; only what changed is
-    // measured again. Identities are distinct; a repeated one is shown once.
+    // measured again. Identities are distinct; a repeated one is shown once. The rows before the
+    // first that came, went, moved or changed height stay where they are.
+    qsizetype firstMoved = -1;
     std::vector<Slot> nextSlots;
     nextSlots.reserve(values.size());
     QHash<QUuid, qsizetype> index;
@@ -97,17 +102,23 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             position < qsizetype(m_slots.size()) && m_slots[size_t(position)].value.todo.id == value.todo.id
             ? position
             : m_slotIndex.value(value.todo.id, -1);
+        const bool movedBefore = moved;
         nextSlots.push_back(nextSlot(old >= 0 ? &m_slots[size_t(old)] : nullptr, value, changed, moved));
+        if (firstMoved < 0 && (old != position || moved != movedBefore))
+            firstMoved = position;
     }
-    if (nextSlots.size() != m_slots.size())
+    if (nextSlots.size() != m_slots.size()) {
         changed = moved = true;
+        if (firstMoved < 0)
+            firstMoved = qsizetype(nextSlots.size());
+    }
 
     m_slots = std::move(nextSlots);
     m_slotIndex = std::move(index);
     const bool reordered = order != m_order;
     const bool animate = reordered && !m_order.isEmpty();
     m_order = std::move(order);
-    return finishRowChange(changed, moved, reordered, animate, 0);
+    return finishRowChange(changed, moved, reordered, animate, std::max<qsizetype>(firstMoved, 0));
 }
 
 std::optional<bool> TodoListView::replaceRows(qsizetype first, qsizetype count, const std::vector<TodoRowValue>& values,
@@ -176,15 +187,18 @@ bool TodoListView::finishRowChange(bool changed, bool moved, bool reordered, boo
         TodoRow* row = it.value();
         const Slot& slot = m_slots[size_t(position)];
         const int before = row->heightForWidth(row->width());
-        if (row->setValue(slot.value, m_draft) && row->heightForWidth(row->width()) != before)
+        if (row->setValue(slot.value, m_draft) && row->heightForWidth(row->width()) != before) {
             moved = true;
+            firstMoved = std::min(firstMoved, position);
+        }
         ++it;
     }
 
     // Where the first row that may have moved was placed, before the slots are placed again.
-    const int movedTop = firstMoved > 0 && m_placedWidth >= 0 && firstMoved < qsizetype(m_tops.size())
-        ? verticalPadding + m_tops[size_t(firstMoved)]
-        : 0;
+    int movedTop = 0;
+    if (firstMoved > 0 && m_placedWidth >= 0)
+        movedTop = verticalPadding
+            + (firstMoved < qsizetype(m_tops.size()) ? m_tops[size_t(firstMoved)] : m_rowsHeight);
     m_placedWidth = -1;
     animate = animate && m_kind == TodoRowKind::goal && isVisible();
     // A row whose look changed repaints itself; the list moves rows only when their places changed,
@@ -484,18 +498,37 @@ void TodoListView::placeRows(bool animate)
     updateMadeRows();
 }
 
-void TodoListView::resizeEvent(QResizeEvent*)
+void TodoListView::resizeEvent(QResizeEvent* event)
 {
+    // The list keeps what it painted when it changes height (its contents stay where they are):
+    // only the rounded lower corners move, from the old bottom to the new one. Qt paints what a
+    // taller list uncovers; a new width, or a footer that sits at the bottom, repaints it all.
+    const QSize old = event->oldSize();
+    if (old.width() != width() || (m_footer && !m_addRow)) {
+        update();
+    } else {
+        const int top = std::min(old.height(), height()) - int(std::ceil(cornerRadius)) - 1;
+        update(QRect(0, top, width(), std::max(old.height(), height()) - top));
+    }
     placeRows(false);
 }
 
-void TodoListView::paintEvent(QPaintEvent*)
+void TodoListView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(path, QColor(0, 0, 0, int(std::lround(0.025 * 255))));
+    const QColor fill(0, 0, 0, int(std::lround(0.025 * 255)));
+    // A repaint that meets no rounded corner (rows that moved, a long list's visible part) is the
+    // plain fill there; filling the rounded shape of a list thousands of rows long costs more.
+    const int corner = int(std::ceil(cornerRadius)) + 1;
+    const QRect exposed = event->rect();
+    if (rect().adjusted(0, corner, 0, -corner).contains(exposed) || rect().adjusted(corner, 0, -corner, 0).contains(exposed)) {
+        painter.fillRect(exposed, fill);
+    } else {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        painter.fillPath(path, fill);
+    }
     if (m_footer && !m_addRow) {
         const std::vector<QRect> frames = targetFrames(width());
         const QRect frame = frames.back();

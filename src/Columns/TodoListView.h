@@ -40,6 +40,7 @@ public:
     static constexpr int rowSpacing = 6;
     static constexpr int horizontalPadding = 14;
     static constexpr int verticalPadding = 10;
+    static constexpr qreal cornerRadius = 10;
     // The spring the rows move with: response and damping fraction.
     static constexpr qreal springResponse = 0.18;
     static constexpr qreal springDamping = 0.86;

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace tamso;
@@ -504,6 +505,47 @@ TEST_F(UnifiedTodoColumnTest, AfterEveryChangeTheRowsAreThoseOfTheEntriesShownAf
             EXPECT_EQ(shown->value().isEditing, column->editingTodoID() == e.todo.id);
         }
         EXPECT_EQ(column->columnContent()->countBadge()->valueText(), QString::number(entries.size()));
+    }
+}
+
+// Qt repaints only what a change marks: the list and the card keep their pixels when they grow
+// or shrink, and the list repaints from the first row that moved. What the window shows after
+// each change is what a paint of the whole window shows.
+TEST_F(UnifiedTodoColumnTest, AfterEveryChangeTheWindowShowsWhatAWholePaintShows)
+{
+    QList<UnifiedTodoEntry> entries = sampleEntries();
+    const auto onScreen = [this] {
+        return host->window->screen()->grabWindow(host->window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [this] { return host->window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"remove the last", [&] { entries.removeLast(); }},
+        {"remove the first", [&] { entries.removeFirst(); }},
+        {"add at the end", [&] { entries.append({todo(5, "Call back"), goalA, "Launch"}); }},
+        {"add at the start", [&] { entries.prepend({todo(6, "Water plants"), std::nullopt, "Unsorted"}); }},
+        {"wrap a title", [&] {
+             entries[1].todo.title = QStringLiteral("Draft the plan for the launch, with dates, owners and a budget");
+         }},
+        {"unwrap it", [&] { entries[1].todo.title = QStringLiteral("Draft plan"); }},
+        {"empty", [&] { entries.clear(); }},
+        {"refill", [&] { entries = sampleEntries(); }},
+    };
+    for (const bool expanded : {false, true}) {
+        entries = sampleEntries();
+        UnifiedTodoColumnValue first = unifiedValue(log, entries);
+        first.isExpanded = first.isSelected = expanded;
+        show(std::move(first));
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + (expanded ? ", expanded" : ""));
+            change();
+            UnifiedTodoColumnValue value = unifiedValue(log, entries);
+            value.isExpanded = value.isSelected = expanded;
+            show(std::move(value));
+            settle();
+            const QImage shown = onScreen();
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_EQ(shown, painted());
+        }
     }
 }
 
