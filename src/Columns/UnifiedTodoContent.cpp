@@ -113,13 +113,16 @@ void UnifiedTodoContent::paintEvent(QPaintEvent* event)
               withAlpha(SystemColor::blue(), m_selected ? 0.75 : 0.25), m_selected ? 2 : 1);
 
     const int inner = std::max(1, width() - 2 * padding);
+    const qreal dividerY = padding + headerHeight(inner) + spacing + 0.5;
+    // A repaint of rows below the header (a todo that came or went) leaves its texts alone.
+    if (event->rect().top() > dividerY + 1)
+        return;
     paintSymbol(painter, QRectF(padding, padding + 2, symbolWidth, 18), QStringLiteral("checklist"), 16,
                 SystemColor::blue());
     const int left = padding + symbolWidth + headerSpacing;
     const int textWidth = headerTextWidth(inner);
     drawHeaderText(painter, QPointF(left, padding), textWidth, m_title, m_subtitle, 2);
 
-    const qreal dividerY = padding + headerHeight(inner) + spacing + 0.5;
     painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
     painter.drawLine(QPointF(padding, dividerY), QPointF(padding + inner, dividerY));
 }
