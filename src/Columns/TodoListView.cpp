@@ -525,8 +525,12 @@ void TodoListView::paintEvent(QPaintEvent* event)
     if (rect().adjusted(0, corner, 0, -corner).contains(exposed) || rect().adjusted(corner, 0, -corner, 0).contains(exposed)) {
         painter.fillRect(exposed, fill);
     } else {
+        // The shape cut to the lines around the exposed part, far enough out that the cut's own
+        // corners lie outside it and keep their full radius.
+        const int reach = 2 * corner + 2;
+        const QRect cut = rect() & QRect(0, exposed.top() - reach, width(), exposed.height() + 2 * reach);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+        path.addRoundedRect(QRectF(cut), cornerRadius, cornerRadius);
         painter.fillPath(path, fill);
     }
     if (m_footer && !m_addRow) {
