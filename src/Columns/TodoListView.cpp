@@ -85,6 +85,7 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
     // measured again. Identities are distinct; a repeated one is shown once. The rows before the
     // first that came, went, moved or changed height stay where they are.
     qsizetype firstMoved = -1;
+    qsizetype marked = 0;
     std::vector<Slot> nextSlots;
     nextSlots.reserve(values.size());
     QHash<QUuid, qsizetype> index;
@@ -103,6 +104,7 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             ? position
             : m_slotIndex.value(value.todo.id, -1);
         const bool movedBefore = moved;
+        marked += isMarked(value) ? 1 : 0;
         nextSlots.push_back(nextSlot(old >= 0 ? &m_slots[size_t(old)] : nullptr, value, changed, moved));
         if (firstMoved < 0 && (old != position || moved != movedBefore))
             firstMoved = position;
@@ -115,6 +117,7 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
 
     m_slots = std::move(nextSlots);
     m_slotIndex = std::move(index);
+    m_markedSlots = marked;
     const bool reordered = order != m_order;
     const bool animate = reordered && !m_order.isEmpty();
     m_order = std::move(order);
@@ -155,8 +158,12 @@ std::optional<bool> TodoListView::replaceRows(qsizetype first, qsizetype count, 
     if (inserted != count)
         changed = true;
 
-    for (qsizetype i = first; i < first + count; ++i)
+    for (qsizetype i = first; i < first + count; ++i) {
         m_slotIndex.remove(m_slots[size_t(i)].value.todo.id);
+        m_markedSlots -= isMarked(m_slots[size_t(i)].value) ? 1 : 0;
+    }
+    for (const TodoRowValue& value : values)
+        m_markedSlots += isMarked(value) ? 1 : 0;
     if (const qsizetype shift = inserted - count; shift != 0) {
         for (auto it = m_slotIndex.begin(); it != m_slotIndex.end(); ++it) {
             if (it.value() >= first + count)
@@ -259,7 +266,7 @@ void TodoListView::releaseRow(TodoRow* row)
 bool TodoListView::mustStayMade(const TodoRow* row) const
 {
     const TodoRowValue& value = row->value();
-    return value.isEditing || value.isDropTarget || row->underMouse() || (row->field() && row->field()->hasFocus());
+    return isMarked(value) || row->underMouse() || (row->field() && row->field()->hasFocus());
 }
 
 QRect TodoListView::rowFrame(const QUuid& todoID) const
@@ -307,10 +314,10 @@ void TodoListView::updateMadeRows()
         for (auto i = size_t(first - m_tops.begin()); i < m_slots.size() && m_tops[i] <= bottom; ++i)
             wanted.push_back(i);
     }
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        // Edited rows and drop targets are made wherever they are.
+    // Edited rows and drop targets are made wherever they are.
+    for (size_t i = 0; m_markedSlots > 0 && i < m_slots.size(); ++i) {
         const TodoRowValue& value = m_slots[i].value;
-        if ((value.isEditing || value.isDropTarget) && !m_rows.contains(value.todo.id))
+        if (isMarked(value) && !m_rows.contains(value.todo.id))
             wanted.push_back(i);
     }
     for (size_t i : wanted) {

@@ -130,6 +130,8 @@ private:
     mutable int m_placedWidth = -1;
     mutable int m_rowsHeight = 0; // rows and their spacing at m_placedWidth
     QHash<QUuid, qsizetype> m_slotIndex;
+    qsizetype m_markedSlots = 0; // edited rows and drop targets, which stay made wherever they are
+    static bool isMarked(const TodoRowValue& value) { return value.isEditing || value.isDropTarget; }
     QHash<QUuid, TodoRow*> m_rows; // the made rows
     QList<QUuid> m_order;
     QString m_draft;
