@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tamso {
 
@@ -259,16 +260,34 @@ int ContentView::gridColumnCount(qreal boardWidth, bool hasVisibleGoals)
 QList<UnifiedTodoEntry> ContentView::unifiedTodoEntries(const QList<TodoItem>& unassignedTodos,
                                                         const QList<Goal>& goals, const TamsoCopy& copy)
 {
+    // The todos are sorted as places (order, goal, todo), cheap to move, and copied once in the end.
+    struct Place {
+        qint64 order;
+        qsizetype goal; // -1: unassigned
+        qsizetype todo;
+    };
+    std::vector<Place> places;
+    places.reserve(size_t(unassignedTodos.size()));
+    for (qsizetype t = 0; t < unassignedTodos.size(); ++t)
+        places.push_back({unassignedTodos[t].order, -1, t});
+    for (qsizetype g = 0; g < goals.size(); ++g) {
+        const QList<TodoItem>& todos = goals[g].todos;
+        for (qsizetype t = 0; t < todos.size(); ++t)
+            if (todos[t].isOpen())
+                places.push_back({todos[t].order, g, t});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.order < b.order; });
     QList<UnifiedTodoEntry> entries;
+    entries.reserve(qsizetype(places.size()));
     const QString unsorted = copy.unsorted();
-    for (const TodoItem& todo : unassignedTodos)
-        entries.append(UnifiedTodoEntry{todo, std::nullopt, unsorted});
-    for (const Goal& goal : goals)
-        for (const TodoItem& todo : goal.todos)
-            if (todo.isOpen())
-                entries.append(UnifiedTodoEntry{todo, goal.id, goal.title});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const UnifiedTodoEntry& a, const UnifiedTodoEntry& b) { return a.todo.order < b.todo.order; });
+    for (const Place& place : places) {
+        if (place.goal < 0) {
+            entries.append(UnifiedTodoEntry{unassignedTodos[place.todo], std::nullopt, unsorted});
+        } else {
+            const Goal& goal = goals[place.goal];
+            entries.append(UnifiedTodoEntry{goal.todos[place.todo], goal.id, goal.title});
+        }
+    }
     return entries;
 }
 

@@ -67,8 +67,14 @@ void GoalBreadcrumbRail::setValues(GoalBreadcrumbRailValues values)
         chip->show();
         y += chip->height() + chipSpacing;
     }
+    // The rail paints only its material, which depends on its size and direction: a new size
+    // repaints it, moved chips repaint where they were and are, and a chip whose title changed
+    // repaints that title. The rest of the rail stays as it is.
     setFixedSize(sizeHint());
-    update();
+    if (rightToLeft != m_laidOutRightToLeft) {
+        m_laidOutRightToLeft = rightToLeft;
+        update();
+    }
 }
 
 QList<GoalBreadcrumbRailChip*> GoalBreadcrumbRail::chips() const

@@ -64,6 +64,7 @@ private:
     QHash<QUuid, GoalBreadcrumbRailChip*> m_chipsByGoal;
     QList<GoalBreadcrumbRailChip*> m_order;
     bool m_windowCovered = false;
+    bool m_laidOutRightToLeft = false;
 };
 
 } // namespace tamso

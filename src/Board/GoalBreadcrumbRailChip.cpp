@@ -24,6 +24,13 @@ GoalBreadcrumbRailChip::GoalBreadcrumbRailChip(QWidget* parent)
 
 void GoalBreadcrumbRailChip::setGoal(const Goal& goal, bool selected)
 {
+    // The rail hands every chip its goal at every change of any goal; most stayed as they were.
+    const bool same = selected == m_selected && goal.id == m_goal.id && goal.title == m_goal.title
+        && goal.accent == m_goal.accent && goal.todos.isSharedWith(m_goal.todos);
+    if (same) {
+        m_goal = goal;
+        return;
+    }
     const QString title = GoalBreadcrumbRail::breadcrumbTitle(goal);
     const bool selectionChanged = selected != m_selected;
     const bool repaint = selectionChanged || goal.accent != m_goal.accent;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -26,6 +27,7 @@ ColumnCardFace::ColumnCardFace(QWidget* parent) : QWidget(parent)
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setAttribute(Qt::WA_StaticContents); // see resizeEvent
 }
 
 void ColumnCardFace::paintCard(QPainter& painter, const QRect& exposed, const QColor& fill, const QColor& outline,
@@ -60,8 +62,18 @@ bool ColumnCardFace::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void ColumnCardFace::resizeEvent(QResizeEvent*)
+void ColumnCardFace::resizeEvent(QResizeEvent* event)
 {
+    // The face keeps what it painted when only its height changes (its rows and texts grow and
+    // shrink downwards): the lower corners and outline move from the old bottom to the new one.
+    // Qt paints what a taller face uncovers; a new width lays out and repaints it all.
+    const QSize old = event->oldSize();
+    if (old.width() != width()) {
+        update();
+    } else {
+        const int top = std::min(old.height(), height()) - int(std::ceil(cornerRadius)) - 3;
+        update(QRect(0, top, width(), std::max(old.height(), height()) - top));
+    }
     layoutChildren();
 }
 

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QEasingCurve>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
@@ -33,6 +35,7 @@ TodoListView::TodoListView(TodoRowKind kind, const TodoRowActions& actions, QWid
             lost();
     };
     setObjectName(QStringLiteral("todoList"));
+    setAttribute(Qt::WA_StaticContents); // see resizeEvent
     new ExposureWatcher(this, [this] { updateMadeRows(); });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -55,14 +58,34 @@ qreal TodoListView::springProgress(qreal normalized)
     return 1 - offset;
 }
 
+TodoListView::Slot TodoListView::nextSlot(Slot* before, const TodoRowValue& value, bool& changed, bool& moved)
+{
+    if (!before) {
+        changed = moved = true;
+        return Slot{value};
+    }
+    if (before->value == value)
+        return std::move(*before);
+    changed = true;
+    const bool sameHeight = before->value.todo.title == value.todo.title
+        && before->value.todo.status == value.todo.status && before->value.goalTitle == value.goalTitle
+        && before->value.showsArrow == value.showsArrow && before->value.isEditing == value.isEditing;
+    if (!sameHeight)
+        moved = true;
+    return Slot{value, sameHeight ? before->height : -1, sameHeight ? before->measuredWidth : -1};
+}
+
 bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QString& draft)
 {
     m_draft = draft;
     bool changed = false;
     bool moved = false; // rows came, went or changed height: the list is laid out again
 
-    // The new nextSlots, each keeping the old one's height when its value stayed; only what changed is
-    // measured again. Identities are distinct; a repeated one is shown once.
+    // The new slots, each keeping the old one's height when its value stayed; only what changed is
+    // measured again. Identities are distinct; a repeated one is shown once. The rows before the
+    // first that came, went, moved or changed height stay where they are.
+    qsizetype firstMoved = -1;
+    qsizetype marked = 0;
     std::vector<Slot> nextSlots;
     nextSlots.reserve(values.size());
     QHash<QUuid, qsizetype> index;
@@ -80,29 +103,88 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             position < qsizetype(m_slots.size()) && m_slots[size_t(position)].value.todo.id == value.todo.id
             ? position
             : m_slotIndex.value(value.todo.id, -1);
-        if (old >= 0) {
-            Slot& before = m_slots[size_t(old)];
-            if (before.value == value) {
-                nextSlots.push_back(std::move(before));
-                continue;
-            }
-            changed = true;
-            const bool sameHeight = before.value.todo.title == value.todo.title
-                && before.value.todo.status == value.todo.status && before.value.goalTitle == value.goalTitle
-                && before.value.showsArrow == value.showsArrow && before.value.isEditing == value.isEditing;
-            nextSlots.push_back(Slot{value, sameHeight ? before.height : -1, sameHeight ? before.measuredWidth : -1});
-            if (!sameHeight)
-                moved = true;
-        } else {
-            nextSlots.push_back(Slot{value});
-            changed = moved = true;
+        const bool movedBefore = moved;
+        marked += isMarked(value) ? 1 : 0;
+        nextSlots.push_back(nextSlot(old >= 0 ? &m_slots[size_t(old)] : nullptr, value, changed, moved));
+        if (firstMoved < 0 && (old != position || moved != movedBefore))
+            firstMoved = position;
+    }
+    if (nextSlots.size() != m_slots.size()) {
+        changed = moved = true;
+        if (firstMoved < 0)
+            firstMoved = qsizetype(nextSlots.size());
+    }
+
+    m_slots = std::move(nextSlots);
+    m_slotIndex = std::move(index);
+    m_markedSlots = marked;
+    const bool reordered = order != m_order;
+    const bool animate = reordered && !m_order.isEmpty();
+    m_order = std::move(order);
+    return finishRowChange(changed, moved, reordered, animate, std::max<qsizetype>(firstMoved, 0));
+}
+
+std::optional<bool> TodoListView::replaceRows(qsizetype first, qsizetype count, const std::vector<TodoRowValue>& values,
+                                              const QString& draft)
+{
+    const auto size = qsizetype(m_slots.size());
+    first = std::clamp<qsizetype>(first, 0, size);
+    count = std::clamp<qsizetype>(count, 0, size - first);
+    const auto inserted = qsizetype(values.size());
+    // A todo may stay in the range, move in it or leave it; one from outside it may not come in.
+    QSet<QUuid> incoming;
+    incoming.reserve(inserted);
+    for (const TodoRowValue& value : values) {
+        const qsizetype at = m_slotIndex.value(value.todo.id, -1);
+        if ((at >= 0 && (at < first || at >= first + count)) || incoming.contains(value.todo.id))
+            return std::nullopt;
+        incoming.insert(value.todo.id);
+    }
+
+    m_draft = draft;
+    bool changed = false;
+    bool moved = inserted != count;
+    std::vector<Slot> range;
+    range.reserve(size_t(inserted));
+    QList<QUuid> ids;
+    ids.reserve(inserted);
+    for (const TodoRowValue& value : values) {
+        const qsizetype at = m_slotIndex.value(value.todo.id, -1);
+        range.push_back(nextSlot(at >= 0 ? &m_slots[size_t(at)] : nullptr, value, changed, moved));
+        ids << value.todo.id;
+    }
+    const bool reordered = ids != m_order.mid(first, count);
+    const bool animate = reordered && !m_order.isEmpty();
+    if (inserted != count)
+        changed = true;
+
+    for (qsizetype i = first; i < first + count; ++i) {
+        m_slotIndex.remove(m_slots[size_t(i)].value.todo.id);
+        m_markedSlots -= isMarked(m_slots[size_t(i)].value) ? 1 : 0;
+    }
+    for (const TodoRowValue& value : values)
+        m_markedSlots += isMarked(value) ? 1 : 0;
+    if (const qsizetype shift = inserted - count; shift != 0) {
+        for (auto it = m_slotIndex.begin(); it != m_slotIndex.end(); ++it) {
+            if (it.value() >= first + count)
+                it.value() += shift;
         }
     }
-    if (nextSlots.size() != m_slots.size())
-        changed = moved = true;
+    for (qsizetype i = 0; i < inserted; ++i)
+        m_slotIndex.insert(ids[i], first + i);
+    const auto from = m_slots.begin() + first;
+    m_slots.erase(from, from + count);
+    m_slots.insert(m_slots.begin() + first, std::make_move_iterator(range.begin()), std::make_move_iterator(range.end()));
+    m_order.remove(first, count);
+    for (qsizetype i = 0; i < inserted; ++i)
+        m_order.insert(first + i, ids[i]);
+    return finishRowChange(changed, moved, reordered, animate, first);
+}
 
+bool TodoListView::finishRowChange(bool changed, bool moved, bool reordered, bool animate, qsizetype firstMoved)
+{
     for (auto it = m_rows.begin(); it != m_rows.end();) {
-        const qsizetype position = index.value(it.key(), -1);
+        const qsizetype position = m_slotIndex.value(it.key(), -1);
         if (position < 0) {
             releaseRow(it.value());
             it = m_rows.erase(it);
@@ -110,24 +192,28 @@ bool TodoListView::setRows(const std::vector<TodoRowValue>& values, const QStrin
             continue;
         }
         TodoRow* row = it.value();
-        const Slot& slot = nextSlots[size_t(position)];
+        const Slot& slot = m_slots[size_t(position)];
         const int before = row->heightForWidth(row->width());
-        if (row->setValue(slot.value, draft) && row->heightForWidth(row->width()) != before)
+        if (row->setValue(slot.value, m_draft) && row->heightForWidth(row->width()) != before) {
             moved = true;
+            firstMoved = std::min(firstMoved, position);
+        }
         ++it;
     }
 
-    m_slots = std::move(nextSlots);
-    m_slotIndex = std::move(index);
+    // Where the first row that may have moved was placed, before the slots are placed again.
+    int movedTop = 0;
+    if (firstMoved > 0 && m_placedWidth >= 0)
+        movedTop = verticalPadding
+            + (firstMoved < qsizetype(m_tops.size()) ? m_tops[size_t(firstMoved)] : m_rowsHeight);
     m_placedWidth = -1;
-    const bool reordered = order != m_order;
-    const bool animate = m_kind == TodoRowKind::goal && reordered && !m_order.isEmpty() && isVisible();
-    m_order = order;
-    // A row whose look changed repaints itself; the list moves rows only when their places changed.
+    animate = animate && m_kind == TodoRowKind::goal && isVisible();
+    // A row whose look changed repaints itself; the list moves rows only when their places changed,
+    // and repaints from the first of them down: the rows above stay where they were.
     if (moved || reordered) {
         updateGeometry();
         placeRows(animate);
-        update();
+        update(QRect(0, movedTop, width(), height() - movedTop));
     } else {
         updateMadeRows();
     }
@@ -180,7 +266,7 @@ void TodoListView::releaseRow(TodoRow* row)
 bool TodoListView::mustStayMade(const TodoRow* row) const
 {
     const TodoRowValue& value = row->value();
-    return value.isEditing || value.isDropTarget || row->underMouse() || (row->field() && row->field()->hasFocus());
+    return isMarked(value) || row->underMouse() || (row->field() && row->field()->hasFocus());
 }
 
 QRect TodoListView::rowFrame(const QUuid& todoID) const
@@ -228,10 +314,10 @@ void TodoListView::updateMadeRows()
         for (auto i = size_t(first - m_tops.begin()); i < m_slots.size() && m_tops[i] <= bottom; ++i)
             wanted.push_back(i);
     }
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        // Edited rows and drop targets are made wherever they are.
+    // Edited rows and drop targets are made wherever they are.
+    for (size_t i = 0; m_markedSlots > 0 && i < m_slots.size(); ++i) {
         const TodoRowValue& value = m_slots[i].value;
-        if ((value.isEditing || value.isDropTarget) && !m_rows.contains(value.todo.id))
+        if (isMarked(value) && !m_rows.contains(value.todo.id))
             wanted.push_back(i);
     }
     for (size_t i : wanted) {
@@ -419,18 +505,41 @@ void TodoListView::placeRows(bool animate)
     updateMadeRows();
 }
 
-void TodoListView::resizeEvent(QResizeEvent*)
+void TodoListView::resizeEvent(QResizeEvent* event)
 {
+    // The list keeps what it painted when it changes height (its contents stay where they are):
+    // only the rounded lower corners move, from the old bottom to the new one. Qt paints what a
+    // taller list uncovers; a new width, or a footer that sits at the bottom, repaints it all.
+    const QSize old = event->oldSize();
+    if (old.width() != width() || (m_footer && !m_addRow)) {
+        update();
+    } else {
+        const int top = std::min(old.height(), height()) - int(std::ceil(cornerRadius)) - 1;
+        update(QRect(0, top, width(), std::max(old.height(), height()) - top));
+    }
     placeRows(false);
 }
 
-void TodoListView::paintEvent(QPaintEvent*)
+void TodoListView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(path, QColor(0, 0, 0, int(std::lround(0.025 * 255))));
+    const QColor fill(0, 0, 0, int(std::lround(0.025 * 255)));
+    // A repaint that meets no rounded corner (rows that moved, a long list's visible part) is the
+    // plain fill there; filling the rounded shape of a list thousands of rows long costs more.
+    const int corner = int(std::ceil(cornerRadius)) + 1;
+    const QRect exposed = event->rect();
+    if (rect().adjusted(0, corner, 0, -corner).contains(exposed) || rect().adjusted(corner, 0, -corner, 0).contains(exposed)) {
+        painter.fillRect(exposed, fill);
+    } else {
+        // The shape cut to the lines around the exposed part, far enough out that the cut's own
+        // corners lie outside it and keep their full radius.
+        const int reach = 2 * corner + 2;
+        const QRect cut = rect() & QRect(0, exposed.top() - reach, width(), exposed.height() + 2 * reach);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(cut), cornerRadius, cornerRadius);
+        painter.fillPath(path, fill);
+    }
     if (m_footer && !m_addRow) {
         const std::vector<QRect> frames = targetFrames(width());
         const QRect frame = frames.back();

@@ -40,6 +40,7 @@ public:
     static constexpr int rowSpacing = 6;
     static constexpr int horizontalPadding = 14;
     static constexpr int verticalPadding = 10;
+    static constexpr qreal cornerRadius = 10;
     // The spring the rows move with: response and damping fraction.
     static constexpr qreal springResponse = 0.18;
     static constexpr qreal springDamping = 0.86;
@@ -50,6 +51,14 @@ public:
     // Brings the rows to `values`, in order; returns whether anything shown changed. `draft` fills a
     // field that opens with this call.
     bool setRows(const std::vector<TodoRowValue>& values, const QString& draft);
+    // Replaces the `count` rows from `first` on with `values`, leaving the rest as they are: for an
+    // owner that knows which part of its list changed. Returns whether anything shown changed, or
+    // nothing (and changes nothing) when a todo of `values` would then be in the list twice.
+    std::optional<bool> replaceRows(qsizetype first, qsizetype count, const std::vector<TodoRowValue>& values,
+                                    const QString& draft);
+    qsizetype rowCount() const { return qsizetype(m_slots.size()); }
+    // Where a todo is in the list's order; -1 for a todo not in it.
+    qsizetype rowIndex(const QUuid& todoID) const { return m_slotIndex.value(todoID, -1); }
     // Shows or hides the add row; returns whether it was made by this call.
     bool setAddRowShown(bool shown, const QColor& accent, const TamsoCopy& copy);
     void setFooterText(const std::optional<QString>& text);
@@ -96,6 +105,14 @@ private:
         int height = -1;
         int measuredWidth = -1;
     };
+    // The slot of `value`, made from the one its todo had (`before`, or null): kept whole when the
+    // value stayed, keeping its height when nothing that sets the height changed. Notes on the
+    // flags what changed and whether the height may have.
+    static Slot nextSlot(Slot* before, const TodoRowValue& value, bool& changed, bool& moved);
+    // With the slots, their index and the order new: brings the made rows to their values, lets
+    // the rows of todos that left go, and places and repaints what moved, from `firstMoved` on
+    // (sliding the rows there when `animate` and the goal list can be seen).
+    bool finishRowChange(bool changed, bool moved, bool reordered, bool animate, qsizetype firstMoved);
     // Measures what is not measured at `width` and places every slot; returns the list's height.
     int measure(int width) const;
     std::vector<QRect> targetFrames(int width) const;
@@ -113,6 +130,8 @@ private:
     mutable int m_placedWidth = -1;
     mutable int m_rowsHeight = 0; // rows and their spacing at m_placedWidth
     QHash<QUuid, qsizetype> m_slotIndex;
+    qsizetype m_markedSlots = 0; // edited rows and drop targets, which stay made wherever they are
+    static bool isMarked(const TodoRowValue& value) { return value.isEditing || value.isDropTarget; }
     QHash<QUuid, TodoRow*> m_rows; // the made rows
     QList<QUuid> m_order;
     QString m_draft;

@@ -130,23 +130,73 @@ void UnifiedTodoColumn::setValue(UnifiedTodoColumnValue value)
     setExpanded(m_value.isExpanded);
 }
 
+TodoRowValue UnifiedTodoColumn::rowValue(const UnifiedTodoEntry& entry) const
+{
+    return TodoRowValue{.todo = entry.todo,
+                        .kind = TodoRowKind::allTodos,
+                        .accent = SystemColor::blue(),
+                        .copy = m_value.copy,
+                        .goalTitle = entry.goalTitle,
+                        .showsArrow = entry.goalID.has_value(),
+                        .isDropTarget = m_todoDropTargetID == entry.todo.id,
+                        .isEditing = m_editingTodoID == entry.todo.id};
+}
+
+bool UnifiedTodoColumn::showRows()
+{
+    TodoListView* list = todoList();
+    const QList<UnifiedTodoEntry>& before = m_shown.entries;
+    const QList<UnifiedTodoEntry>& after = m_value.entries;
+    const auto rowsOf = [this, &after](qsizetype first, qsizetype end) {
+        std::vector<TodoRowValue> rows;
+        rows.reserve(size_t(end - first));
+        for (qsizetype i = first; i < end; ++i)
+            rows.push_back(rowValue(after[i]));
+        return rows;
+    };
+    const auto showAll = [&] { return list->setRows(rowsOf(0, after.size()), m_todoDraft); };
+    // A repeated todo is shown once, so then the list's places are not the entries'.
+    if (!m_shown.language || *m_shown.language != m_value.copy.language() || list->rowCount() != before.size())
+        return showAll();
+
+    // Only the entries between the longest equal start and end of both lists changed.
+    const qsizetype common = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < common && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    bool changed = false;
+    if (head + tail != before.size() || head + tail != after.size()) {
+        const std::optional<bool> replaced =
+            list->replaceRows(head, before.size() - head - tail, rowsOf(head, after.size() - tail), m_todoDraft);
+        if (!replaced)
+            return showAll();
+        changed = *replaced;
+    }
+    // The rows that are marked or stop being marked as drop target or edited, wherever they are.
+    for (const std::optional<QUuid>& marked :
+         {m_shown.dropTargetID, m_todoDropTargetID, m_shown.editingID, m_editingTodoID}) {
+        if (!marked)
+            continue;
+        const qsizetype at = list->rowIndex(*marked);
+        if (at < 0 || at >= after.size() || after[at].todo.id != *marked)
+            continue;
+        const std::optional<bool> replaced = list->replaceRows(at, 1, {rowValue(after[at])}, m_todoDraft);
+        if (!replaced)
+            return showAll();
+        changed = *replaced || changed;
+    }
+    return changed;
+}
+
 void UnifiedTodoColumn::applyTodoState()
 {
     TodoListView* list = todoList();
     const int listHeight = list->heightForWidth(list->width());
-    std::vector<TodoRowValue> rows;
-    rows.reserve(size_t(m_value.entries.size()));
-    for (const UnifiedTodoEntry& entry : m_value.entries) {
-        rows.push_back(TodoRowValue{.todo = entry.todo,
-                                    .kind = TodoRowKind::allTodos,
-                                    .accent = SystemColor::blue(),
-                                    .copy = m_value.copy,
-                                    .goalTitle = entry.goalTitle,
-                                    .showsArrow = entry.goalID.has_value(),
-                                    .isDropTarget = m_todoDropTargetID == entry.todo.id,
-                                    .isEditing = m_editingTodoID == entry.todo.id});
-    }
-    bool changed = list->setRows(rows, m_todoDraft);
+    bool changed = showRows();
+    m_shown = ShownRows{m_value.entries, m_value.copy.language(), m_todoDropTargetID, m_editingTodoID};
     if (list->setAddRowShown(m_isAddingTodo, SystemColor::blue(), m_value.copy))
         changed = true;
     list->showDraft(m_todoDraft);

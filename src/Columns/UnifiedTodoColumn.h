@@ -21,6 +21,7 @@ namespace tamso {
 
 class TodoListView;
 class UnifiedTodoContent;
+struct TodoRowValue;
 
 // One row of the All-todos column; its identity is the todo's.
 struct UnifiedTodoEntry {
@@ -94,7 +95,20 @@ private:
     void setTodoDropTarget(std::optional<QUuid> todoID);
     void setTodoFieldFocused(bool focused);
     void applyTodoState();
+    // Brings the list's rows to the entries and marks, touching only the rows that changed since
+    // the last call; returns whether anything shown changed.
+    bool showRows();
+    TodoRowValue rowValue(const UnifiedTodoEntry& entry) const;
     const UnifiedTodoEntry* entry(const QUuid& todoID) const;
+
+    // What the list's rows were last made from.
+    struct ShownRows {
+        QList<UnifiedTodoEntry> entries;
+        std::optional<AppLanguage> language; // none before the first rows
+        std::optional<QUuid> dropTargetID;
+        std::optional<QUuid> editingID;
+    };
+    ShownRows m_shown;
 
     UnifiedTodoColumnValue m_value;
     bool m_hasValue = false;

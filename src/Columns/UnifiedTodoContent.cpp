@@ -42,6 +42,8 @@ void UnifiedTodoContent::apply(const UnifiedTodoColumnValue& value)
     // The face paints the header's texts, fill and outline; the badge and the list repaint themselves.
     const bool faceChanged = m_title != value.copy.allTodosTitle() || m_subtitle != value.copy.allTodosSubtitle()
         || m_selected != value.isSelected;
+    if (faceChanged)
+        m_textHeightWidth = -1;
     m_title = value.copy.allTodosTitle();
     m_subtitle = value.copy.allTodosSubtitle();
     m_selected = value.isSelected;
@@ -71,8 +73,11 @@ int UnifiedTodoContent::headerTextWidth(int width) const
 int UnifiedTodoContent::headerHeight(int width) const
 {
     const int textWidth = headerTextWidth(width);
-    const int text = headerTextHeight(m_title, m_subtitle, textWidth, 2);
-    return std::max({text, m_add->sizeHint().height(), m_badge->sizeHint().height()});
+    if (textWidth != m_textHeightWidth) {
+        m_textHeight = headerTextHeight(m_title, m_subtitle, textWidth, 2);
+        m_textHeightWidth = textWidth;
+    }
+    return std::max({m_textHeight, m_add->sizeHint().height(), m_badge->sizeHint().height()});
 }
 
 int UnifiedTodoContent::heightForWidth(int width) const
@@ -113,15 +118,24 @@ void UnifiedTodoContent::paintEvent(QPaintEvent* event)
               withAlpha(SystemColor::blue(), m_selected ? 0.75 : 0.25), m_selected ? 2 : 1);
 
     const int inner = std::max(1, width() - 2 * padding);
-    paintSymbol(painter, QRectF(padding, padding + 2, symbolWidth, 18), QStringLiteral("checklist"), 16,
-                SystemColor::blue());
+    const qreal dividerY = padding + headerHeight(inner) + spacing + 0.5;
+    // A repaint of rows below the header (a todo that came or went) or of the count badge leaves
+    // what it does not meet alone: shaping and drawing clipped-away text is not free.
+    const QRect exposed = event->rect();
+    if (exposed.top() > dividerY + 1)
+        return;
+    const QRectF symbol(padding, padding + 2, symbolWidth, 18);
+    if (exposed.intersects(symbol.toAlignedRect().adjusted(-2, -2, 2, 2)))
+        paintSymbol(painter, symbol, QStringLiteral("checklist"), 16, SystemColor::blue());
     const int left = padding + symbolWidth + headerSpacing;
     const int textWidth = headerTextWidth(inner);
-    drawHeaderText(painter, QPointF(left, padding), textWidth, m_title, m_subtitle, 2);
+    if (exposed.intersects(QRect(left - 4, 0, textWidth + 8, int(dividerY))))
+        drawHeaderText(painter, QPointF(left, padding), textWidth, m_title, m_subtitle, 2);
 
-    const qreal dividerY = padding + headerHeight(inner) + spacing + 0.5;
-    painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
-    painter.drawLine(QPointF(padding, dividerY), QPointF(padding + inner, dividerY));
+    if (exposed.bottom() >= dividerY - 1) {
+        painter.setPen(QPen(QColor(0, 0, 0, 26), 1));
+        painter.drawLine(QPointF(padding, dividerY), QPointF(padding + inner, dividerY));
+    }
 }
 
 void UnifiedTodoContent::clicked()

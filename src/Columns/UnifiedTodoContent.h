@@ -42,6 +42,9 @@ private:
     UnifiedTodoColumn* m_column;
     QString m_title;
     QString m_subtitle;
+    // The wrapped height of title and subtitle at m_textHeightWidth (-1: not measured).
+    mutable int m_textHeightWidth = -1;
+    mutable int m_textHeight = 0;
     bool m_selected = false;
     GoalMetricBadge* m_badge = nullptr;
     AddIconButton* m_add = nullptr;

@@ -307,6 +307,13 @@ QByteArray encodeGoals(const QList<Goal>& goals)
     return out.take();
 }
 
+QByteArray encodeGoalText(const Goal& goal)
+{
+    JsonTextWriter out(expectedTodoSize * (goal.todos.size() + 1));
+    writeGoal(out, goal);
+    return out.take();
+}
+
 std::optional<QList<Goal>> decodeGoals(const QByteArray& data)
 {
     return decodeList(data, &decodeGoal);

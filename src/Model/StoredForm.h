@@ -32,6 +32,8 @@ std::optional<Goal> decodeGoal(const QJsonValue& json);
 
 // Whole lists, as the settings hold them: a list decodes as a whole or not at all.
 QByteArray encodeGoals(const QList<Goal>& goals);
+// One goal's text in the list encodeGoals writes: that list is "[", these texts joined by ",", "]".
+QByteArray encodeGoalText(const Goal& goal);
 std::optional<QList<Goal>> decodeGoals(const QByteArray& data);
 QByteArray encodeTodos(const QList<TodoItem>& todos);
 std::optional<QList<TodoItem>> decodeTodos(const QByteArray& data);

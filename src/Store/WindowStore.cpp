@@ -197,7 +197,8 @@ void WindowStore::loadState()
     normalizeTodoOrder();
     sortGoalsIfNeeded();
 
-    defaults.setValues({{goalsKey, encodeGoals(m_goals)}, {unassignedTodosKey, encodeTodos(m_unassignedTodos)}});
+    defaults.setValues({{goalsKey, m_storedTexts.goals(m_goals)},
+                        {unassignedTodosKey, m_storedTexts.unassignedTodos(m_unassignedTodos)}});
 
     std::optional<QByteArray> assignmentsData = storedListData(defaults, assignmentsKey);
     const bool fromCurrentKey = assignmentsData.has_value();
@@ -218,9 +219,9 @@ void WindowStore::saveState()
 {
     // A write that could not be persisted stays in memory; every save writes all three in full,
     // so the next one tries again. One batch, so the settings file is replaced once per save.
-    m_platform.defaults.setValues({{goalsKey, encodeGoals(m_goals)},
-                                   {unassignedTodosKey, encodeTodos(m_unassignedTodos)},
-                                   {assignmentsKey, encodeAssignments(m_assignments)}});
+    m_platform.defaults.setValues({{goalsKey, m_storedTexts.goals(m_goals)},
+                                   {unassignedTodosKey, m_storedTexts.unassignedTodos(m_unassignedTodos)},
+                                   {assignmentsKey, m_storedTexts.assignments(m_assignments)}});
 }
 
 void WindowStore::migrateLegacyTerminalAssignments(const QList<WindowItem>& windows)

@@ -7,6 +7,7 @@
 #include "Model/TamsoCopy.h"
 #include "Model/WindowItem.h"
 #include "Platform/Platform.h"
+#include "Store/StoredTexts.h"
 
 #include <QHash>
 #include <QImage>
@@ -251,6 +252,7 @@ private:
 
     // Not published.
     WindowAssignments m_assignments;
+    StoredTexts m_storedTexts; // what saveState wrote last, kept for what did not change
     std::unique_ptr<RepeatingTimer> m_refreshTimer;
     std::unique_ptr<RepeatingTimer> m_previewTimer;
     TaskHandle m_previewRefreshTask;

@@ -214,4 +214,32 @@ TEST(ManyWindowsTest, CardsAreMadeOnlyNearTheWindowAreasViewAndScrollingShowsEve
     EXPECT_LT(mostCards, 60) << "cards for far more than the view";
 }
 
+// An edited row is made wherever it is, and stays made while other parts of the list change,
+// until the edit ends.
+TEST_F(LongListTest, AnEditedRowFarOutOfViewIsMadeAndKeptUntilTheEditEnds)
+{
+    showColumn(false);
+    const QUuid far = uuid(todoCount - 5);
+    ASSERT_EQ(column->todoList()->row(far), nullptr);
+    column->beginEdit(far);
+    settle();
+    ASSERT_NE(column->todoList()->row(far), nullptr);
+    EXPECT_TRUE(column->todoList()->row(far)->field());
+
+    // Changes at the start and in the middle of the list, while the edit stays open.
+    UnifiedTodoColumnValue value = column->value();
+    value.entries.removeFirst();
+    value.entries[todoCount / 2].todo.title = QStringLiteral("Renamed in the middle");
+    column->setValue(value);
+    settle();
+    ASSERT_EQ(column->editingTodoID(), far);
+    EXPECT_NE(column->todoList()->row(far), nullptr);
+    EXPECT_EQ(column->todoList()->row(far)->geometry(), column->todoList()->rowFrame(far));
+
+    column->commitEdit(far);
+    column->todoList()->updateMadeRows();
+    settle();
+    EXPECT_EQ(column->todoList()->row(far), nullptr);
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace tamso;
@@ -422,6 +423,130 @@ TEST_F(UnifiedTodoColumnTest, EqualRedrawKeepsTheDraftAndFocus)
     EXPECT_EQ(column->todoList()->rowOrder().first(), uuid(4));
     EXPECT_FALSE(column->todoList()->isAnimating()); // no change of this list is animated
     EXPECT_TRUE(field->hasFocus());
+}
+
+// The column changes only the rows whose entries changed; after every kind of change its list is
+// the one a column shown the final entries at once makes: the same todos in the same places, each
+// row showing its entry and marks.
+TEST_F(UnifiedTodoColumnTest, AfterEveryChangeTheRowsAreThoseOfTheEntriesShownAfresh)
+{
+    const QString longTitle = QStringLiteral("Pick a hotel near the station with a late check-in, and ask about parking");
+    QList<UnifiedTodoEntry> entries = sampleEntries();
+    std::optional<QUuid> marked; // the drop target
+    const auto changeTitle = [&](int n, const QString& title) {
+        for (UnifiedTodoEntry& e : entries)
+            if (e.todo.id == uuid(n))
+                e.todo.title = title;
+    };
+    const auto find = [&](int n) {
+        return std::find_if(entries.begin(), entries.end(), [n](const UnifiedTodoEntry& e) { return e.todo.id == uuid(n); });
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"toggle", [&] { find(1)->todo.status = TodoStatus::ing; }},
+        {"rename to a wrapping title", [&] { changeTitle(4, longTitle); }},
+        {"reorder", [&] { entries.move(3, 0); }},
+        {"remove", [&] { entries.removeAt(2); }},
+        {"add at the end", [&] { entries.append({todo(5, "Call back"), goalA, "Launch"}); }},
+        {"add in the middle", [&] { entries.insert(1, {todo(6, "Water plants"), std::nullopt, "Unsorted"}); }},
+        {"rename a goal of rows far apart", [&] {
+             for (UnifiedTodoEntry& e : entries)
+                 if (e.goalID == goalA)
+                     e.goalTitle = "Launch day";
+         }},
+        {"move to another goal", [&] { *find(5) = {find(5)->todo, goalB, "Travel"}; }},
+        {"swap first and last", [&] { std::swap(entries.first(), entries.last()); }},
+        {"mark a drop target", [&] {
+             QMimeData data;
+             dragEnter(row(6), TodoDragPayload{std::nullopt, uuid(1)}.encodedValue(), data);
+             marked = uuid(6);
+         }},
+        {"change elsewhere while marked", [&] { changeTitle(1, "Loose end, tied"); }},
+        {"unmark", [&] {
+             dragLeave(row(6));
+             marked.reset();
+         }},
+        {"edit", [&] { column->beginEdit(uuid(2)); }},
+        {"rename while edited", [&] { changeTitle(5, "Call back tomorrow"); }},
+        {"end the edit", [&] { column->commitEdit(uuid(2)); }},
+        {"shorten back", [&] { changeTitle(4, "Pick hotel"); }},
+        {"remove all but one", [&] { entries = {entries.at(2)}; }},
+        {"empty", [&] { entries.clear(); }},
+        {"refill", [&] { entries = sampleEntries(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        show(unifiedValue(log, entries));
+        ASSERT_EQ(column->todoDropTargetID(), marked);
+
+        auto* fresh = new UnifiedTodoColumn;
+        Host freshHost(fresh);
+        fresh->setValue(unifiedValue(log, entries));
+        if (column->editingTodoID())
+            fresh->beginEdit(*column->editingTodoID());
+        settle();
+
+        const TodoListView* list = column->todoList();
+        QList<QUuid> ids;
+        for (const UnifiedTodoEntry& e : std::as_const(entries))
+            ids << e.todo.id;
+        ASSERT_EQ(list->rowOrder(), ids);
+        EXPECT_EQ(list->height(), fresh->todoList()->height());
+        for (const UnifiedTodoEntry& e : std::as_const(entries)) {
+            SCOPED_TRACE(e.todo.title.toStdString());
+            EXPECT_EQ(list->rowFrame(e.todo.id), fresh->todoList()->rowFrame(e.todo.id));
+            const TodoRow* shown = list->row(e.todo.id);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->geometry(), list->rowFrame(e.todo.id));
+            EXPECT_EQ(shown->value().todo, e.todo);
+            EXPECT_EQ(shown->value().goalTitle, e.goalTitle);
+            EXPECT_EQ(shown->value().showsArrow, e.goalID.has_value());
+            EXPECT_EQ(shown->value().isDropTarget, marked == e.todo.id);
+            EXPECT_EQ(shown->value().isEditing, column->editingTodoID() == e.todo.id);
+        }
+        EXPECT_EQ(column->columnContent()->countBadge()->valueText(), QString::number(entries.size()));
+    }
+}
+
+// Qt repaints only what a change marks: the list and the card keep their pixels when they grow
+// or shrink, and the list repaints from the first row that moved. What the window shows after
+// each change is what a paint of the whole window shows.
+TEST_F(UnifiedTodoColumnTest, AfterEveryChangeTheWindowShowsWhatAWholePaintShows)
+{
+    QList<UnifiedTodoEntry> entries = sampleEntries();
+    const auto onScreen = [this] {
+        return host->window->screen()->grabWindow(host->window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted = [this] { return host->window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"remove the last", [&] { entries.removeLast(); }},
+        {"remove the first", [&] { entries.removeFirst(); }},
+        {"add at the end", [&] { entries.append({todo(5, "Call back"), goalA, "Launch"}); }},
+        {"add at the start", [&] { entries.prepend({todo(6, "Water plants"), std::nullopt, "Unsorted"}); }},
+        {"wrap a title", [&] {
+             entries[1].todo.title = QStringLiteral("Draft the plan for the launch, with dates, owners and a budget");
+         }},
+        {"unwrap it", [&] { entries[1].todo.title = QStringLiteral("Draft plan"); }},
+        {"empty", [&] { entries.clear(); }},
+        {"refill", [&] { entries = sampleEntries(); }},
+    };
+    for (const bool expanded : {false, true}) {
+        entries = sampleEntries();
+        UnifiedTodoColumnValue first = unifiedValue(log, entries);
+        first.isExpanded = first.isSelected = expanded;
+        show(std::move(first));
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + (expanded ? ", expanded" : ""));
+            change();
+            UnifiedTodoColumnValue value = unifiedValue(log, entries);
+            value.isExpanded = value.isSelected = expanded;
+            show(std::move(value));
+            settle();
+            const QImage shown = onScreen();
+            ASSERT_FALSE(shown.isNull());
+            EXPECT_EQ(shown, painted());
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 using namespace tamso;
 using namespace tamso::test;
 
@@ -368,6 +372,51 @@ TEST_F(StoreSettingsTest, FailedWritesKeepTheStateAndTheNextSaveWritesAgain)
               (QStringList{WindowStore::autoSortingGoalsKey, WindowStore::goalsKey, WindowStore::unassignedTodosKey,
                            WindowStore::assignmentsKey}));
     EXPECT_EQ(decodeGoals(*dataAt(fake.defaults, WindowStore::goalsKey)), s.goals());
+}
+
+// A save keeps the texts of goals and lists that did not change; after every kind of change the
+// saved bytes are still those of the whole board encoded afresh.
+TEST_F(StoreSettingsTest, EverySaveWritesTheBoardAsItIsNow)
+{
+    const Goal a = makeGoal("A", {makeTodo("a1", 0), makeTodo("a2", 1), makeTodo("a3", 2)}, GoalPriority::p1);
+    const Goal b = makeGoal("B", {makeTodo("b1", 3), makeTodo("b2", 4)}, GoalPriority::p2);
+    const Goal c = makeGoal("C", {makeTodo("c1", 5)}, GoalPriority::p3);
+    storeGoals(fake.defaults, {a, b, c});
+    storeUnassignedTodos(fake.defaults, {makeTodo("u1", 6), makeTodo("u2", 7)});
+    addDiscoverableWindow(fake, {.number = 7, .title = "w"});
+    auto& s = createStore();
+    s.refresh();
+    const QUuid u1 = s.unassignedTodos().at(0).id;
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"toggle", [&] { s.toggleTodo(a.todos[0].id, a.id); }},
+        {"toggle to done", [&] { s.toggleTodo(a.todos[0].id, a.id); }},
+        {"toggle back", [&] { s.toggleTodo(a.todos[0].id, a.id); }},
+        {"rename todo", [&] { s.updateTodo(b.todos[1].id, "b2 renamed", b.id); }},
+        {"rename goal", [&] { s.renameGoal(c.id, "C renamed"); }},
+        {"priority reorders goals", [&] { s.setGoalPriority(GoalPriority::p0, c.id); }},
+        {"sorting off", [&] { s.setAutoSortingGoals(false); }},
+        {"move goal", [&] { s.moveGoal(a.id, c.id); }},
+        {"reorder todos", [&] { s.moveTodo(b.todos[0].id, a.todos[1].id); }},
+        {"todo to another goal", [&] { s.moveTodo(a.todos[2].id, a.id, c.id); }},
+        {"todo out of its goal", [&] { s.moveTodo(c.todos[0].id, c.id, std::nullopt); }},
+        {"toggle unassigned", [&] { s.toggleTodo(u1, std::nullopt); }},
+        {"delete todo", [&] { s.deleteTodo(b.todos[1].id, b.id); }},
+        {"add todo", [&] { s.addTodo("a4", a.id); }},
+        {"add unassigned todo", [&] { s.addTodo("u3", std::nullopt); }},
+        {"assign window", [&] { s.assign(7, std::optional<QUuid>(b.id)); }},
+        {"unassign window", [&] { s.assign(7, std::nullopt); }},
+        {"create goal", [&] { s.createGoal("D"); }},
+        {"delete goal", [&] { s.deleteGoal(s.goals().at(1)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        fake.defaults.writes.clear();
+        change();
+        ASSERT_TRUE(fake.defaults.writes.contains(WindowStore::goalsKey)) << name;
+        EXPECT_EQ(*dataAt(fake.defaults, WindowStore::goalsKey), encodeGoals(s.goals())) << name;
+        EXPECT_EQ(*dataAt(fake.defaults, WindowStore::unassignedTodosKey), encodeTodos(s.unassignedTodos())) << name;
+        EXPECT_EQ(*dataAt(fake.defaults, WindowStore::assignmentsKey), encodeAssignments(s.assignments())) << name;
+    }
 }
 
 // --- legacy Terminal assignments
