@@ -59,7 +59,29 @@ bool drawsUnscaled(const QPainter& painter)
         && painter.device()->devicePixelRatio() == 1;
 }
 
+// Rows past the rounded corners and the outline's reach are alike down to the other end.
+qreal reach(qreal lineWidth)
+{
+    return std::max<qreal>(lineWidth, 1) + 2;
+}
+
+int endRows(qreal inset, qreal radius, qreal lineWidth)
+{
+    return int(std::ceil(inset + radius + reach(lineWidth)));
+}
+
 } // namespace
+
+void RoundedRectPainter::fill(QPainter& painter, const QRectF& shape, qreal radius, const QColor& color)
+{
+    // Moved by whole pixels, the shape keeps its place within its pixels and so its pieces.
+    const QPointF offset(std::floor(shape.left()), std::floor(shape.top()));
+    const QRectF local = shape.translated(-offset);
+    const QSize size(int(std::ceil(local.right())), int(std::ceil(local.bottom())));
+    painter.translate(offset);
+    paint(painter, size, local, radius, color, Qt::NoPen, QRect(QPoint(), size));
+    painter.translate(-offset);
+}
 
 RoundedRectPainter& RoundedRectPainter::shared()
 {
@@ -74,14 +96,17 @@ const RoundedRectPainter::Pieces& RoundedRectPainter::pieces(const Key& key)
         std::rotate(m_kept.begin(), kept, kept + 1);
         return m_kept.front().second;
     }
-    // Rows past the rounded corners and the outline's reach are alike down to the bottom end.
-    const qreal reach = std::max<qreal>(key.lineWidth, 1) + 2;
     Pieces pieces;
-    pieces.top = int(std::ceil(key.insets.top() + key.radius + reach));
-    pieces.bottom = int(std::ceil(key.insets.height() + key.radius + reach));
-    pieces.side = std::min(key.width / 2, int(std::ceil(std::max(key.insets.left(), key.insets.width()) + reach)));
+    pieces.top = endRows(key.insets.top(), key.radius, key.lineWidth);
+    pieces.bottom = endRows(key.insets.height(), key.radius, key.lineWidth);
+    pieces.side = std::min(key.width / 2,
+                           int(std::ceil(std::max(key.insets.left(), key.insets.width()) + reach(key.lineWidth))));
+    if (key.height > 0) {
+        pieces.top = key.height;
+        pieces.bottom = 0;
+    }
     // A shape of the same width and insets, just high enough for its ends and one band.
-    const int height = pieces.top + bandHeight + pieces.bottom;
+    const int height = key.height > 0 ? key.height : pieces.top + bandHeight + pieces.bottom;
     const QRectF shape(key.insets.left(), key.insets.top(), key.width - key.insets.left() - key.insets.width(),
                        height - key.insets.top() - key.insets.height());
     const auto render = [&](bool outline, QPixmap& top, QPixmap& bottom, QPixmap& left, QPixmap& right) {
@@ -98,6 +123,10 @@ const RoundedRectPainter::Pieces& RoundedRectPainter::pieces(const Key& key)
             painter.fillPath(path, QColor::fromRgba64(key.fill));
         }
         painter.end();
+        if (key.height > 0) {
+            top = QPixmap::fromImage(image);
+            return;
+        }
         top = QPixmap::fromImage(image.copy(0, 0, key.width, pieces.top));
         bottom = QPixmap::fromImage(image.copy(0, height - pieces.bottom, key.width, pieces.bottom));
         left = QPixmap::fromImage(image.copy(0, pieces.top, pieces.side, bandHeight));
@@ -127,17 +156,28 @@ void RoundedRectPainter::paint(QPainter& painter, const QSize& size, const QRect
     // twice where segments meet; pieces rendered ahead would blend them once. Such an outline is stroked
     // over the pieces of the fill.
     const bool outlineInPieces = hasOutline && outline.widthF() > 1;
+    const qreal lineWidth = outlineInPieces ? outline.widthF() : 0;
+    const bool isShort = size.height() < endRows(shape.top(), radius, lineWidth)
+            + endRows(size.height() - shape.bottom(), radius, lineWidth);
     const Key key{.width = size.width(),
+                  .height = isShort ? size.height() : 0,
                   .insets = QRectF(shape.left(), shape.top(), size.width() - shape.right(),
                                    size.height() - shape.bottom()),
                   .radius = radius,
                   .fill = fill.rgba64(),
                   .outline = outlineInPieces ? outline.color().rgba64() : QRgba64(),
-                  .lineWidth = outlineInPieces ? outline.widthF() : 0,
+                  .lineWidth = lineWidth,
                   .hasOutline = outlineInPieces};
     const Pieces& p = pieces(key);
-    if (size.height() < p.top + p.bottom) {
-        paintPath(painter, shape, radius, fill, outline);
+    if (isShort) {
+        painter.drawPixmap(0, 0, p.fillTop);
+        if (outlineInPieces) {
+            painter.drawPixmap(0, 0, p.outlineTop);
+        } else if (hasOutline) {
+            painter.setPen(outline);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(roundedPath(shape, radius));
+        }
         return;
     }
     const int width = size.width();

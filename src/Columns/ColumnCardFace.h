@@ -24,12 +24,12 @@ QColor withAlpha(QColor color, qreal alpha);
 // pixel what filling and stroking the path paints (a fill rendered on transparent pixels blends onto the
 // widget as the fill itself does), without rasterizing a window-high path or having its lines blended
 // on the raster engine's thread pool, which a tall card's paint spent most of its time waiting for.
-// A painter that scales, is not opaque or does not draw over paints the path itself. It keeps the
-// pieces of the last few shapes.
+// A shape too short for that is one piece. A painter that scales, is not opaque or does not draw over
+// paints the path itself. It keeps the pieces of the last few shapes.
 class RoundedRectPainter {
 public:
     static constexpr int bandHeight = 64; // the raster engine blends fewer lines than 96 on its own thread
-    static constexpr int keptShapes = 16;
+    static constexpr int keptShapes = 32;
 
     // The painter of every column card.
     static RoundedRectPainter& shared();
@@ -37,12 +37,15 @@ public:
     // `shape` is in the widget's coordinates, inside QRect(QPoint(), size); a null pen draws no outline.
     void paint(QPainter& painter, const QSize& size, const QRectF& shape, qreal radius, const QColor& fill,
                const QPen& outline, const QRegion& exposed);
+    // The same for a shape anywhere on the painter: it is painted from whole pixels of its own.
+    void fill(QPainter& painter, const QRectF& shape, qreal radius, const QColor& fill);
     // How many times pieces were rendered; for tests.
     int renderCount() const { return m_renderCount; }
 
 private:
     struct Key {
         int width = 0;
+        int height = 0; // a shape too short for ends and a band is one piece of its height; else 0
         QRectF insets; // of the shape from the widget's edges: left, top, right, bottom
         qreal radius = 0;
         QRgba64 fill;
@@ -55,7 +58,7 @@ private:
         int top = 0;    // the rows of the top end
         int bottom = 0; // the rows of the bottom end
         int side = 0;   // the columns at either side that are not the plain fill
-        QPixmap fillTop, fillBottom, fillLeft, fillRight;
+        QPixmap fillTop, fillBottom, fillLeft, fillRight; // a short shape: all of it in fillTop
         QPixmap outlineTop, outlineBottom, outlineLeft, outlineRight;
     };
     const Pieces& pieces(const Key& key);

@@ -75,6 +75,9 @@ const Shape shapes[] = {
     {"short card", {300, 60}, 0.5, 14, faded(Qt::red, 0.5), QPen(Qt::black, 1), {}},
     {"lower part exposed", {394, 876}, 1, 14, faded(accent, 0.12), QPen(faded(accent, 0.75), 2), {0, 500, 394, 376}},
     {"left edge exposed", {394, 876}, 0.5, 14, Qt::white, QPen(QColor(0, 0, 0, 23), 1), {0, 100, 30, 300}},
+    {"capsule", {65, 28}, 0, 14, QColor(0, 0, 0, 15), QPen(Qt::NoPen), {}},
+    {"capsule with outline", {50, 20}, 1.5, 8.5, faded(Qt::red, 0.12), QPen(faded(Qt::red, 0.9), 3), {}},
+    {"small card with a thin outline", {120, 40}, 0.5, 11, Qt::white, QPen(QColor(0, 0, 0, 40), 1), {}},
     {"middle rows exposed", {394, 876}, 0.5, 14, faded(accent, 0.12), QPen(faded(accent, 0.75), 1), {0, 400, 394, 50}},
     {"bottom end exposed", {394, 876}, 1, 14, faded(accent, 0.12), QPen(faded(accent, 0.75), 2), {0, 850, 394, 26}},
 };
@@ -133,6 +136,32 @@ TEST(RoundedRectPainter, RendersAgainForAnotherShapeOrColour)
                   paintedByPath(change.shape, QImage::Format_RGB32))
             << change.name;
         EXPECT_EQ(pieces.renderCount(), change.rendersAgain ? 2 : 1) << change.name;
+    }
+}
+
+// A shape at any place on the painter, whole pixels or not, paints what its path paints.
+TEST(RoundedRectPainter, FillsAShapeAnywhere)
+{
+    const QRectF places[] = {{7, 9, 65, 28}, {7.5, 9, 50, 20}, {3.25, 4.75, 40.5, 22}, {0, 0, 300, 200}};
+    RoundedRectPainter pieces;
+    for (const QRectF& place : places) {
+        const QColor color(0, 122, 255, 40);
+        QImage expected = background(QSize(320, 220), QImage::Format_RGB32);
+        QImage actual = expected;
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(place, place.height() / 2, place.height() / 2);
+            painter.fillPath(path, color);
+        }
+        {
+            QPainter painter(&actual);
+            painter.setRenderHint(QPainter::Antialiasing);
+            pieces.fill(painter, place, place.height() / 2, color);
+            EXPECT_TRUE(painter.transform().isIdentity());
+        }
+        EXPECT_EQ(actual, expected) << place.x() << "," << place.y();
     }
 }
 
