@@ -109,7 +109,7 @@ const RoundedRectPainter::Pieces& RoundedRectPainter::pieces(const Key& key)
     const int height = key.height > 0 ? key.height : pieces.top + bandHeight + pieces.bottom;
     const QRectF shape(key.insets.left(), key.insets.top(), key.width - key.insets.left() - key.insets.width(),
                        height - key.insets.top() - key.insets.height());
-    const auto render = [&](bool outline, QPixmap& top, QPixmap& bottom, QPixmap& left, QPixmap& right) {
+    const auto render = [&](bool outline, QImage& top, QImage& bottom, QImage& left, QImage& right) {
         QImage image(key.width, height, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -124,13 +124,13 @@ const RoundedRectPainter::Pieces& RoundedRectPainter::pieces(const Key& key)
         }
         painter.end();
         if (key.height > 0) {
-            top = QPixmap::fromImage(image);
+            top = image;
             return;
         }
-        top = QPixmap::fromImage(image.copy(0, 0, key.width, pieces.top));
-        bottom = QPixmap::fromImage(image.copy(0, height - pieces.bottom, key.width, pieces.bottom));
-        left = QPixmap::fromImage(image.copy(0, pieces.top, pieces.side, bandHeight));
-        right = QPixmap::fromImage(image.copy(key.width - pieces.side, pieces.top, pieces.side, bandHeight));
+        top = image.copy(0, 0, key.width, pieces.top);
+        bottom = image.copy(0, height - pieces.bottom, key.width, pieces.bottom);
+        left = image.copy(0, pieces.top, pieces.side, bandHeight);
+        right = image.copy(key.width - pieces.side, pieces.top, pieces.side, bandHeight);
     };
     render(false, pieces.fillTop, pieces.fillBottom, pieces.fillLeft, pieces.fillRight);
     if (key.hasOutline)
@@ -170,9 +170,9 @@ void RoundedRectPainter::paint(QPainter& painter, const QSize& size, const QRect
                   .hasOutline = outlineInPieces};
     const Pieces& p = pieces(key);
     if (isShort) {
-        painter.drawPixmap(0, 0, p.fillTop);
+        painter.drawImage(0, 0, p.fillTop);
         if (outlineInPieces) {
-            painter.drawPixmap(0, 0, p.outlineTop);
+            painter.drawImage(0, 0, p.outlineTop);
         } else if (hasOutline) {
             painter.setPen(outline);
             painter.setBrush(Qt::NoBrush);
@@ -183,22 +183,22 @@ void RoundedRectPainter::paint(QPainter& painter, const QSize& size, const QRect
     const int width = size.width();
     const int bandEnd = size.height() - p.bottom;
     const QRect bounds = exposed.boundingRect();
-    const auto drawBands = [&](const QPixmap& top, const QPixmap& bottom, const QPixmap& left, const QPixmap& right,
+    const auto drawBands = [&](const QImage& top, const QImage& bottom, const QImage& left, const QImage& right,
                                bool inside) {
         if (bounds.top() < p.top)
-            painter.drawPixmap(0, 0, top);
+            painter.drawImage(0, 0, top);
         const int first = p.top + std::max(0, bounds.top() - p.top) / bandHeight * bandHeight;
         for (int y = first; y < bandEnd && y <= bounds.bottom(); y += bandHeight) {
             const int rows = std::min(bandHeight, bandEnd - y);
             if (bounds.left() < p.side)
-                painter.drawPixmap(QPoint(0, y), left, QRect(0, 0, p.side, rows));
+                painter.drawImage(QPoint(0, y), left, QRect(0, 0, p.side, rows));
             if (inside && width > 2 * p.side)
                 painter.fillRect(QRect(p.side, y, width - 2 * p.side, rows), fill);
             if (bounds.right() >= width - p.side)
-                painter.drawPixmap(QPoint(width - p.side, y), right, QRect(0, 0, p.side, rows));
+                painter.drawImage(QPoint(width - p.side, y), right, QRect(0, 0, p.side, rows));
         }
         if (bounds.bottom() >= bandEnd)
-            painter.drawPixmap(0, bandEnd, bottom);
+            painter.drawImage(0, bandEnd, bottom);
     };
     drawBands(p.fillTop, p.fillBottom, p.fillLeft, p.fillRight, true);
     if (outlineInPieces) {

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QPen>
-#include <QPixmap>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
@@ -58,8 +58,9 @@ private:
         int top = 0;    // the rows of the top end
         int bottom = 0; // the rows of the bottom end
         int side = 0;   // the columns at either side that are not the plain fill
-        QPixmap fillTop, fillBottom, fillLeft, fillRight; // a short shape: all of it in fillTop
-        QPixmap outlineTop, outlineBottom, outlineLeft, outlineRight;
+        // Images rather than pixmaps: the painter of every card outlives the application object.
+        QImage fillTop, fillBottom, fillLeft, fillRight; // a short shape: all of it in fillTop
+        QImage outlineTop, outlineBottom, outlineLeft, outlineRight;
     };
     const Pieces& pieces(const Key& key);
 
