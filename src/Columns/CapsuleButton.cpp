@@ -1,7 +1,7 @@
 #include "Columns/CapsuleButton.h"
 
-#include "Columns/ColumnText.h"
 #include "Columns/ColumnCardFace.h"
+#include "Columns/ColumnText.h"
 #include "Columns/Symbols.h"
 
 #include <QEvent>

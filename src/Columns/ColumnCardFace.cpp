@@ -49,7 +49,7 @@ void paintPath(QPainter& painter, const QRectF& shape, qreal radius, const QColo
     }
 }
 
-// Whether pixmaps drawn at whole pixels blend exactly as the path would.
+// Whether images drawn at whole pixels blend exactly as the path would.
 bool drawsUnscaled(const QPainter& painter)
 {
     const QTransform transform = painter.deviceTransform();
@@ -99,8 +99,8 @@ const RoundedRectPainter::Pieces& RoundedRectPainter::pieces(const Key& key)
     Pieces pieces;
     pieces.top = endRows(key.insets.top(), key.radius, key.lineWidth);
     pieces.bottom = endRows(key.insets.height(), key.radius, key.lineWidth);
-    pieces.side = std::min(key.width / 2,
-                           int(std::ceil(std::max(key.insets.left(), key.insets.width()) + reach(key.lineWidth))));
+    pieces.side =
+        std::min(key.width / 2, int(std::ceil(std::max(key.insets.left(), key.insets.width()) + reach(key.lineWidth))));
     if (key.height > 0) {
         pieces.top = key.height;
         pieces.bottom = 0;
@@ -157,12 +157,12 @@ void RoundedRectPainter::paint(QPainter& painter, const QSize& size, const QRect
     // over the pieces of the fill.
     const bool outlineInPieces = hasOutline && outline.widthF() > 1;
     const qreal lineWidth = outlineInPieces ? outline.widthF() : 0;
-    const bool isShort = size.height() < endRows(shape.top(), radius, lineWidth)
-            + endRows(size.height() - shape.bottom(), radius, lineWidth);
+    const bool isShort = size.height()
+        < endRows(shape.top(), radius, lineWidth) + endRows(size.height() - shape.bottom(), radius, lineWidth);
     const Key key{.width = size.width(),
                   .height = isShort ? size.height() : 0,
-                  .insets = QRectF(shape.left(), shape.top(), size.width() - shape.right(),
-                                   size.height() - shape.bottom()),
+                  .insets =
+                      QRectF(shape.left(), shape.top(), size.width() - shape.right(), size.height() - shape.bottom()),
                   .radius = radius,
                   .fill = fill.rgba64(),
                   .outline = outlineInPieces ? outline.color().rgba64() : QRgba64(),
@@ -244,8 +244,8 @@ void ColumnCardFace::paintCard(QPainter& painter, const QRegion& exposed, const 
         return;
     }
     const qreal inset = lineWidth / 2;
-    RoundedRectPainter::shared().paint(painter, size(), QRectF(rect()).adjusted(inset, inset, -inset, -inset), cornerRadius, fill,
-                 QPen(outline, lineWidth), exposed);
+    RoundedRectPainter::shared().paint(painter, size(), QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                       cornerRadius, fill, QPen(outline, lineWidth), exposed);
 }
 
 bool ColumnCardFace::event(QEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QPen>
 #include <QImage>
+#include <QPen>
 #include <QRegion>
 #include <QWidget>
 
@@ -55,9 +55,9 @@ private:
         bool operator==(const Key&) const = default;
     };
     struct Pieces {
-        int top = 0;    // the rows of the top end
+        int top = 0; // the rows of the top end
         int bottom = 0; // the rows of the bottom end
-        int side = 0;   // the columns at either side that are not the plain fill
+        int side = 0; // the columns at either side that are not the plain fill
         // Images rather than pixmaps: the painter of every card outlives the application object.
         QImage fillTop, fillBottom, fillLeft, fillRight; // a short shape: all of it in fillTop
         QImage outlineTop, outlineBottom, outlineLeft, outlineRight;

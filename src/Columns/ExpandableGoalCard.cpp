@@ -3,8 +3,8 @@
 #include "Columns/ColumnCardFace.h"
 
 #include <QEvent>
-#include <QPaintEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>

@@ -15,8 +15,9 @@ QImage background(const QSize& size, QImage::Format format)
     QImage image(size, format);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qPremultiply(qRgba((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256,
-                                                    format == QImage::Format_RGB32 ? 255 : 40 + (x + y) % 216)));
+            image.setPixel(x, y,
+                           qPremultiply(qRgba((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256,
+                                              format == QImage::Format_RGB32 ? 255 : 40 + (x + y) % 216)));
     return image;
 }
 
@@ -125,9 +126,9 @@ TEST(RoundedRectPainter, RendersAgainForAnotherShapeOrColour)
     Shape noOutline = first;
     noOutline.outline = QPen(Qt::NoPen);
     const Change changes[] = {
-        {"fill", otherFill, true},       {"outline colour", otherOutline, true}, {"line width", otherLine, true},
-        {"width", otherWidth, true},     {"height", otherHeight, false},         {"inset", otherInset, true},
-        {"radius", otherRadius, true},   {"no outline", noOutline, true},
+        {"fill", otherFill, true},     {"outline colour", otherOutline, true}, {"line width", otherLine, true},
+        {"width", otherWidth, true},   {"height", otherHeight, false},         {"inset", otherInset, true},
+        {"radius", otherRadius, true}, {"no outline", noOutline, true},
     };
     for (const Change& change : changes) {
         RoundedRectPainter pieces;
