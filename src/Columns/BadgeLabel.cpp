@@ -1,5 +1,6 @@
 #include "Columns/BadgeLabel.h"
 
+#include "Columns/ColumnCardFace.h"
 #include "Columns/Symbols.h"
 
 #include <QFontMetricsF>
@@ -35,9 +36,7 @@ QFont badgeFont(const QWidget* widget)
 
 void fillCapsule(QPainter& painter, const QRectF& rect)
 {
-    QPainterPath path;
-    path.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
-    painter.fillPath(path, capsuleFill());
+    RoundedRectPainter::shared().fill(painter, rect, rect.height() / 2, capsuleFill());
 }
 
 QSizeF labelSize(const QFont& font, const QString& text)

@@ -1,5 +1,6 @@
 #include "Columns/CapsuleButton.h"
 
+#include "Columns/ColumnCardFace.h"
 #include "Columns/ColumnText.h"
 #include "Columns/Symbols.h"
 
@@ -69,9 +70,7 @@ void CapsuleButton::paintEvent(QPaintEvent*)
     const QSize hint = sizeHint();
     const QRectF capsule((bounds.width() - hint.width()) / 2, (bounds.height() - hint.height()) / 2, hint.width(),
                          hint.height());
-    QPainterPath path;
-    path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.fillPath(path, m_fill);
+    RoundedRectPainter::shared().fill(painter, capsule, capsule.height() / 2, m_fill);
     qreal x = capsule.left() + 7;
     if (!m_symbol.isEmpty()) {
         paintSymbol(painter, QRectF(x, capsule.top(), 12, capsule.height()), m_symbol, 11, m_textColor, labelFont());

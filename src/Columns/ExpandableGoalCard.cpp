@@ -1,7 +1,10 @@
 #include "Columns/ExpandableGoalCard.h"
 
+#include "Columns/ColumnCardFace.h"
+
 #include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -374,7 +377,7 @@ bool ExpandableGoalCard::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ExpandableGoalCard::paintEvent(QPaintEvent*)
+void ExpandableGoalCard::paintEvent(QPaintEvent* event)
 {
     if (m_progress <= 0 && !m_expanded)
         return;
@@ -383,7 +386,7 @@ void ExpandableGoalCard::paintEvent(QPaintEvent*)
     // The regular material of the expanded card: a nearly opaque light fill (no blur behind widgets).
     QColor fill(250, 250, 252);
     fill.setAlphaF(0.96 * std::clamp<qreal>(m_progress, 0, 1));
-    painter.fillPath(roundedPath(rect(), cornerRadius), fill);
+    RoundedRectPainter::shared().paint(painter, size(), rect(), cornerRadius, fill, Qt::NoPen, event->region());
 }
 
 void ExpandableGoalCard::resizeEvent(QResizeEvent* event)

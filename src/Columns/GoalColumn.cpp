@@ -26,15 +26,20 @@ namespace tamso {
 
 namespace {
 // Every column receives the board's selected window; only the column that holds it shows it.
-std::optional<quint32> shownSelection(const GoalColumnValue& value)
+std::optional<quint32> shownSelection(const QList<WindowItem>& windows, std::optional<quint32> windowID)
 {
-    if (!value.selectedWindowID)
+    if (!windowID)
         return std::nullopt;
-    for (const WindowItem& window : value.windows) {
-        if (window.id == *value.selectedWindowID)
-            return value.selectedWindowID;
+    for (const WindowItem& window : windows) {
+        if (window.id == *windowID)
+            return windowID;
     }
     return std::nullopt;
+}
+
+std::optional<quint32> shownSelection(const GoalColumnValue& value)
+{
+    return shownSelection(value.windows, value.selectedWindowID);
 }
 } // namespace
 
@@ -173,12 +178,14 @@ void GoalColumn::setSelectedWindowID(std::optional<quint32> windowID)
 {
     if (windowID == m_value.selectedWindowID)
         return;
-    GoalColumnValue changed = m_value;
-    changed.selectedWindowID = windowID;
-    if (shownSelection(changed) == shownSelection(m_value)) {
+    // Every column hears of every move of the board's selection; copying its value to find out that it
+    // holds neither window would cost more than the frame it changes.
+    if (shownSelection(m_value.windows, windowID) == shownSelection(m_value)) {
         m_value.selectedWindowID = windowID; // a window this column does not hold: nothing to show
         return;
     }
+    GoalColumnValue changed = m_value;
+    changed.selectedWindowID = windowID;
     setValue(std::move(changed));
 }
 

@@ -82,7 +82,7 @@ void GoalColumnContent::paintEvent(QPaintEvent* event)
     const bool lit = m_column->isTargeted() || value.isSelected;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintCard(painter, event->rect(), lit ? withAlpha(value.accent, 0.12) : QColor(Qt::white),
+    paintCard(painter, event->region(), lit ? withAlpha(value.accent, 0.12) : QColor(Qt::white),
               lit ? withAlpha(value.accent, 0.75) : QColor(0, 0, 0, int(std::lround(0.09 * 255))),
               value.isSelected ? 2 : 1);
 }
