@@ -132,8 +132,11 @@ void SingleInstance::listen()
                         return;
                     }
                     if (pending.first(end + 1) == activationMessage) {
-                        emit activationRequested();
+                        // The answer goes out before the window comes forward: the asking start
+                        // waits only so long, and showing the window may take longer.
                         socket->write(answerMessage);
+                        socket->flush();
+                        emit activationRequested();
                     }
                     pending.remove(0, end + 1);
                 }

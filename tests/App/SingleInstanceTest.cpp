@@ -74,6 +74,28 @@ TEST_F(SingleInstanceTest, ALaterStartAsksTheRunningOneToComeForward)
     EXPECT_EQ(otherDisplay.claim(), SingleInstance::Claim::first);
 }
 
+TEST_F(SingleInstanceTest, TheAnswerIsOnItsWayBeforeTheWindowComesForward)
+{
+    // Coming forward may take longer than a later start waits for the answer; the answer must
+    // not wait for it.
+    SingleInstance first(directory.path(), QStringLiteral(":13"));
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::first);
+    QLocalSocket asking;
+    bool answeredFirst = false;
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::activationRequested, [&] {
+        ++activations;
+        answeredFirst = asking.bytesAvailable() > 0 || asking.waitForReadyRead(1000);
+    });
+    asking.connectToServer(path(QStringLiteral(":13"), ".socket"));
+    ASSERT_TRUE(asking.waitForConnected(1000));
+    asking.write("activate\n");
+    asking.waitForBytesWritten(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 2000));
+    EXPECT_TRUE(answeredFirst) << "the asking start had no answer while the window came forward";
+    EXPECT_EQ(asking.readAll(), QByteArray("coming\n"));
+}
+
 TEST_F(SingleInstanceTest, WhatADeadInstanceLeftBehindDoesNotBlockTheNextStart)
 {
     leaveLockOfDeadProcess(QStringLiteral(":7"));
