@@ -248,6 +248,8 @@ void AppDelegate::fitFrameToAvailableArea(QWidget* window)
         int activations = 0;
         int ticksSinceActivation = 0;
         int ticksToWait = 0;
+        bool framedAndActive = false; // once Tamso was active in its frame, activation is the user's
+        bool stopped = false;
     };
     constexpr int tickMs = 50;
     constexpr int ticksBetweenRequests = 10;
@@ -260,8 +262,25 @@ void AppDelegate::fitFrameToAvailableArea(QWidget* window)
     auto watch = std::make_shared<Watch>();
     watch->running.start();
     const QPointer<QWidget> target(window);
+    // Only Tamso becoming active once the window manager has framed its window counts: the focus
+    // it had before (with no window manager yet, the window takes the focus itself) is lost when
+    // a window manager takes the window on. Told as it happens, since the user may activate Tamso
+    // and then another window between two ticks.
+    connect(qApp, &QGuiApplication::focusWindowChanged, m_frameWatch.get(), [target, watch](QWindow* focus) {
+        QWindow* handle = target ? target->windowHandle() : nullptr;
+        if (focus && handle && !handle->frameMargins().isNull())
+            watch->framedAndActive = true;
+    });
     const auto tick = [this, target, watch] {
-        const auto stop = [this] { m_frameWatch.release()->deleteLater(); }; // we may be in its signal
+        if (watch->stopped)
+            return; // a tick already queued when the watch ended
+        const auto stop = [this, watch] {
+            watch->stopped = true;
+            if (QTimer* timer = m_frameWatch.release()) {
+                timer->stop();
+                timer->deleteLater(); // we may be in its signal
+            }
+        };
         if (!target || watch->running.elapsed() > longestWatchMs) {
             stop();
             return;
@@ -289,9 +308,11 @@ void AppDelegate::fitFrameToAvailableArea(QWidget* window)
             return;
         }
         // Framed where it belongs. An activation asked for before the window manager had taken
-        // the window on may have been dropped: ask again, a few times at most.
+        // the window on may have been dropped: ask again, a few times at most, and only while
+        // Tamso has not been active since. Once it was, a window the user activated since must
+        // keep the focus.
         if (!target->isActiveWindow()) {
-            if (watch->activations >= mostActivations) {
+            if (watch->framedAndActive || watch->activations >= mostActivations) {
                 stop();
                 return;
             }

@@ -541,6 +541,28 @@ TEST_F(AppDelegateTest, FirstSummonFillsTheAvailableAreaLaterOnesKeepTheUsersFra
     EXPECT_EQ(window.geometry(), chosen);
 }
 
+TEST_F(AppDelegateTest, AWindowTheUserActivatesWhileTheFrameIsFittedKeepsTheFocus)
+{
+    // Tamso is shown in its frame; the user turns to another window (here one of this process,
+    // the only kind a test can activate) before the frame stands where it belongs. Once it is
+    // fitted, the watch over the frame must not pull the focus back.
+    AppDelegate fresh(nullptr, [this](QWidget* w) { activations.append(w); });
+    fresh.showMainWindow();
+    ASSERT_TRUE(window.isActiveWindow());
+    ASSERT_FALSE(window.windowHandle()->frameMargins().isNull()) << "the platform frames no window";
+    const QList<QWidget*> asked = activations;
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Other"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return activations.size() > asked.size() || !other.isActiveWindow(); }, 1500))
+        << "Tamso took the focus back";
+    EXPECT_EQ(window.frameGeometry(), window.screen()->availableGeometry()) << "the frame was still fitted";
+}
+
 enum class Place { overlapsLeftByOne, justOffLeft, justOffRight, farBelow };
 
 struct OffScreenCase {
