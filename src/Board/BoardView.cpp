@@ -6,6 +6,7 @@
 #include "Board/GoalBreadcrumbRail.h"
 #include "Board/GoalBreadcrumbRailChip.h"
 #include "Board/GridOrderAccessible.h"
+#include "Columns/AccessibleRole.h"
 #include "Columns/ExpandableGoalCard.h"
 #include "Columns/GoalColumn.h"
 #include "Columns/Symbols.h"
@@ -331,7 +332,7 @@ const BoardView::GoalTodos& BoardView::goalTodos(const Goal& goal)
         kept.source = goal.todos;
         kept.visible = goal.visibleTodos();
         kept.openCount = int(std::count_if(goal.todos.cbegin(), goal.todos.cend(),
-                                           [](const TodoItem& todo) { return todo.status != TodoStatus::completed; }));
+                                           [](const TodoItem& todo) { return todo.isOpen(); }));
     }
     return kept;
 }
@@ -554,8 +555,7 @@ void BoardView::redrawColumns()
 
     if (m_tile->text() != copy.addGoal())
         m_tile->setText(copy.addGoal());
-    if (m_tile->accessibleName() != copy.addGoal())
-        m_tile->setAccessibleName(copy.addGoal());
+    setAccessibleNameIfChanged(m_tile, copy.addGoal());
 
     m_hasVisibleGoals = !visibleGoals.isEmpty();
     m_railScroll->setVisible(m_hasVisibleGoals);

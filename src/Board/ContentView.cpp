@@ -9,7 +9,6 @@
 #include "Columns/GoalColumn.h"
 #include "Columns/PopupMenu.h"
 #include "Columns/Symbols.h"
-#include "Columns/WaterfallLayout.h"
 #include "Columns/WindowCard.h"
 #include "Store/WindowStore.h"
 
@@ -25,7 +24,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace tamso {
@@ -248,13 +246,6 @@ void ContentView::selectRailGoal(const Goal& goal)
     setSearchFocused(false);
     m_store.activateTarget(TargetSelection::goal(goal.id), false);
     m_board->scrollTo(*selectionScrollID(TargetSelection::goal(goal.id)), BoardView::Anchor::top, 200, false);
-}
-
-int ContentView::gridColumnCount(qreal boardWidth, bool hasVisibleGoals)
-{
-    const qreal width = std::isfinite(boardWidth) ? std::max(boardWidth, qreal(0)) : 0;
-    const qreal available = std::max(width - railWidth(hasVisibleGoals) - 2 * BoardView::contentPadding, qreal(1));
-    return waterfallColumnCount(WaterfallSpec::board(), available);
 }
 
 QList<UnifiedTodoEntry> ContentView::unifiedTodoEntries(const QList<TodoItem>& unassignedTodos,

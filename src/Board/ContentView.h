@@ -95,7 +95,6 @@ public:
     // --- board arithmetic
     static constexpr qreal railWidthWithGoals = 136;
     static qreal railWidth(bool hasVisibleGoals) { return hasVisibleGoals ? railWidthWithGoals : 0; }
-    static int gridColumnCount(qreal boardWidth, bool hasVisibleGoals);
     // The rows of the All-todos column: every unassigned todo, then every goal's open todos (all
     // goals, also hidden ones), stably sorted by order.
     static QList<UnifiedTodoEntry> unifiedTodoEntries(const QList<TodoItem>& unassignedTodos, const QList<Goal>& goals,

@@ -3,44 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
-
 namespace tamso {
 namespace {
-
-struct ColumnCountCase {
-    const char* name;
-    qreal width;
-    bool hasVisibleGoals;
-    int columns;
-};
-void PrintTo(const ColumnCountCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class GridColumnCount : public ::testing::TestWithParam<ColumnCountCase> {};
-
-TEST_P(GridColumnCount, FollowsTheBoardWidthAndTheRail)
-{
-    const ColumnCountCase& c = GetParam();
-    EXPECT_EQ(ContentView::gridColumnCount(c.width, c.hasVisibleGoals), c.columns);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    BoardArithmetic, GridColumnCount,
-    ::testing::Values(
-        ColumnCountCase{"MinimumWindowWithGoals", 900, true, 2},
-        ColumnCountCase{"JustBelowTwoWithGoals", 861.9, true, 1}, ColumnCountCase{"TwoFromWithGoals", 862, true, 2},
-        ColumnCountCase{"WideWithGoals", 1440, true, 3}, ColumnCountCase{"FullHdWithGoals", 1920, true, 5},
-        ColumnCountCase{"NoGoalsBelowTwo", 725.9, false, 1}, ColumnCountCase{"NoGoalsTwoFrom", 726, false, 2},
-        ColumnCountCase{"NoGoalsTwoUpTo", 1067.9, false, 2}, ColumnCountCase{"NoGoalsThreeFrom", 1068, false, 3},
-        ColumnCountCase{"NarrowerThanThePadding", 40, true, 1}, ColumnCountCase{"ZeroWidth", 0, false, 1},
-        ColumnCountCase{"NegativeWidth", -500, true, 1},
-        ColumnCountCase{"NotANumber", std::numeric_limits<qreal>::quiet_NaN(), true, 1},
-        ColumnCountCase{"Infinite", std::numeric_limits<qreal>::infinity(), false, 1}),
-    [](const ::testing::TestParamInfo<ColumnCountCase>& info) { return std::string(info.param.name); });
 
 TEST(BoardArithmetic, RailTakesItsWidthOnlyWithVisibleGoals)
 {
