@@ -79,7 +79,29 @@ bool X11OcclusionMonitor::openConnection()
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(made->connection), QSocketNotifier::Read);
     QObject::connect(made->notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
     m_connection = std::move(made);
+    // Made again after the server went: the windows still watched are followed on this one, and
+    // what the old one told no longer counts. A window that has gone since gets no selection.
+    m_covered.clear();
+    std::vector<quint32> windows;
+    for (const Watch* watch : m_watches) {
+        if (std::find(windows.begin(), windows.end(), watch->window) == windows.end())
+            windows.push_back(watch->window);
+    }
+    for (quint32 window : windows)
+        select(window);
     return true;
+}
+
+bool X11OcclusionMonitor::select(quint32 window)
+{
+    awaitQtRequests();
+    xcb_connection_t* c = m_connection->connection;
+    const quint32 mask[] = {XCB_EVENT_MASK_VISIBILITY_CHANGE};
+    // Checked, so a window that is not there gives no watch, and so the selection is in place
+    // before Qt maps the window: the first report comes with the mapping.
+    const auto error =
+        takeReply(xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, mask)));
+    return !error && !xcb_connection_has_error(c);
 }
 
 bool X11OcclusionMonitor::isWatched(quint32 window) const
@@ -93,17 +115,8 @@ std::unique_ptr<OcclusionWatch> X11OcclusionMonitor::watch(quint64 windowId, std
     if (windowId == 0 || windowId > 0xffffffffu || !openConnection())
         return nullptr;
     const auto window = xcb_window_t(windowId);
-    if (!isWatched(window)) {
-        awaitQtRequests();
-        xcb_connection_t* c = m_connection->connection;
-        const quint32 mask[] = {XCB_EVENT_MASK_VISIBILITY_CHANGE};
-        // Checked, so a window that is not there gives no watch, and so the selection is in place
-        // before Qt maps the window: the first report comes with the mapping.
-        const auto error =
-            takeReply(xcb_request_check(c, xcb_change_window_attributes_checked(c, window, XCB_CW_EVENT_MASK, mask)));
-        if (error || xcb_connection_has_error(c))
-            return nullptr;
-    }
+    if (!isWatched(window) && !select(window))
+        return nullptr;
     auto watch = std::make_unique<Watch>(this, window, std::move(onChange));
     m_watches.push_back(watch.get());
     // Events may already sit in xcb's queue, where the socket notifier cannot see them; and a

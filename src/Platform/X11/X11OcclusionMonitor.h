@@ -25,7 +25,12 @@ public:
 private:
     class Watch;
     struct Connection;
+    // Made again when a new watch comes after the server went; then every watched window is
+    // selected again on the new connection.
     bool openConnection();
+    // Asks the server for the window's visibility changes on our connection; false when the
+    // window is not there or the connection failed.
+    bool select(quint32 window);
     void readEvents();
     // Tells every watch whose window's state is not what it was last told.
     void report();
