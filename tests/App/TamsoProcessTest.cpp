@@ -406,7 +406,9 @@ TEST_P(QuitTest, EveryWayOfQuittingWritesTheLastChangeAndLeavesTheFileWhole)
     };
     xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Right"),
              QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("Return")});
-    QTest::qWait(600); // the field takes the focus a turn later
+    // The field takes the focus a turn later; on a loaded machine with a sanitizer build that
+    // turn can come well after the key, and typing before it would type on the board.
+    QTest::qWait(2000);
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Buy milk")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QTest::qWait(4000); // past the writer's third retry; the next is seconds away

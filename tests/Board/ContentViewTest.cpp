@@ -3,6 +3,9 @@
 #include "Board/BoardHeader.h"
 #include "Board/BoardToast.h"
 #include "Board/BoardView.h"
+#include "Board/GoalBreadcrumbRail.h"
+#include "Board/GoalBreadcrumbRailChip.h"
+#include "Board/MarqueeGoalTitle.h"
 #include "Board/PermissionBanner.h"
 #include "Columns/GoalColumn.h"
 #include "Columns/GoalColumnContent.h"
@@ -387,6 +390,10 @@ TEST_F(ContentViewTest, ASearchKeystrokePaintsTheNewBoardOnce)
         QCoreApplication::processEvents();
     GoalWindowArea* unsorted = screen->board()->unsortedColumn()->columnContent()->windowArea();
     ASSERT_TRUE(unsorted->isScrolling());
+    // The rail's scrolling titles stand still, so a step of theirs that falls into a slow
+    // keystroke (a sanitizer build) is not counted as a paint of the keystroke.
+    for (GoalBreadcrumbRailChip* chip : screen->board()->rail()->chips())
+        chip->title()->setClock([] { return qint64(0); });
 
     const struct {
         Qt::Key key;
