@@ -26,10 +26,11 @@ int previewPixelSide(qreal devicePixelRatio)
 // nothing, and the store keeps a preview of every window for as long as the window lives. The
 // cards and the sheet scale it to a pixmap of the screen's own format, so they show the same
 // pixels. A capture with an alpha channel (or already smaller) is kept as it is.
-QImage compactPreview(QImage image)
+QImage compactPreview(const QImage& image)
 {
+    // A converted copy costs less than converting in place, which goes pixel by pixel.
     if (!image.hasAlphaChannel() && image.depth() > 24)
-        image.convertTo(QImage::Format_RGB888);
+        return image.convertToFormat(QImage::Format_RGB888);
     return image;
 }
 
