@@ -22,6 +22,18 @@ int previewPixelSide(qreal devicePixelRatio)
     return int(std::ceil(previewPointSide * devicePixelRatio));
 }
 
+// An opaque preview is kept at three bytes a pixel: the fourth byte of a 32-bit capture holds
+// nothing, and the store keeps a preview of every window for as long as the window lives. The
+// cards and the sheet scale it to a pixmap of the screen's own format, so they show the same
+// pixels. A capture with an alpha channel (or already smaller) is kept as it is.
+QImage compactPreview(const QImage& image)
+{
+    // A converted copy costs less than converting in place, which goes pixel by pixel.
+    if (!image.hasAlphaChannel() && image.depth() > 24)
+        return image.convertToFormat(QImage::Format_RGB888);
+    return image;
+}
+
 // Scales a capture so that its longer side is at most previewLongerSide pixels (keeping its
 // aspect ratio); smaller captures stay as they are.
 std::optional<QImage> previewImage(const QImage& capture, int previewLongerSide)
@@ -33,8 +45,8 @@ std::optional<QImage> previewImage(const QImage& capture, int previewLongerSide)
     const double scale = std::min(1.0, double(previewLongerSide) / double(std::max(width, height)));
     const QSize size(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
     if (size == capture.size())
-        return capture;
-    return capture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return compactPreview(capture);
+    return compactPreview(capture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 } // namespace

@@ -156,6 +156,42 @@ TEST_F(StorePreviewsTest, PreviewsAreScaledToTheBoardsSizeInDevicePixels)
     EXPECT_EQ(s.previews().value(1).size(), QSize(1200, 600));
 }
 
+// An opaque capture is kept without its unused fourth byte, scaled or not, with the same colours;
+// a capture with an alpha channel keeps it.
+TEST_F(StorePreviewsTest, OpaquePreviewsAreKeptAtThreeBytesAPixel)
+{
+    struct Case {
+        QImage::Format format;
+        QSize captured;
+        int bytesPerPixel;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {QImage::Format_RGB32, {720, 450}, 3, false},
+        {QImage::Format_RGB32, {200, 100}, 3, false}, // kept at its own size
+        {QImage::Format_ARGB32_Premultiplied, {720, 450}, 4, true},
+        {QImage::Format_ARGB32_Premultiplied, {200, 100}, 4, true},
+    };
+    auto& s = createWithWindows(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << ", " << c.captured.width());
+        QImage capture(c.captured, c.format);
+        const QColor colour = c.alpha ? QColor(40, 90, 200, 128) : QColor(40, 90, 200);
+        capture.fill(colour);
+        fake.windowServer.images.insert(1, capture);
+        tickAndCapture();
+        const QImage preview = s.previews().value(1);
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_EQ(preview.depth(), c.bytesPerPixel * 8);
+        EXPECT_EQ(preview.hasAlphaChannel(), c.alpha);
+        const QColor kept = preview.pixelColor(preview.width() / 2, preview.height() / 2);
+        EXPECT_NEAR(kept.red(), colour.red(), 1);
+        EXPECT_NEAR(kept.green(), colour.green(), 1);
+        EXPECT_NEAR(kept.blue(), colour.blue(), 1);
+        EXPECT_NEAR(kept.alpha(), colour.alpha(), 1);
+    }
+}
+
 TEST_F(StorePreviewsTest, ScrollingPausesCapturesAndDiscardsTheOneUnderWay)
 {
     auto& s = createWithWindows(2);
