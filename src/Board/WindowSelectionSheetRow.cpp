@@ -2,6 +2,7 @@
 
 #include "Board/WindowSelectionSheetStyle.h"
 #include "Columns/Symbols.h"
+#include "Columns/WindowPreviewView.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -60,7 +61,8 @@ const QPixmap& WindowSelectionSheetRow::previewPixmap()
         return m_previewPixmap;
     // Fill the frame keeping the aspect ratio, cut to the frame and its rounded corners.
     const QSize pixels = (QSizeF(previewSize) * ratio).toSize();
-    const QImage scaled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QImage scaled =
+        widenedForScaling(image).scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QPixmap pixmap(pixels);
     pixmap.fill(Qt::transparent);
     {

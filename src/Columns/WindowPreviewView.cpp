@@ -56,11 +56,8 @@ const QPixmap& WindowPreviewView::scaled(const QSize& pixelSize) const
                                 .arg(pixelSize.height());
         if (!QPixmapCache::find(key, &m_pixmap)) {
             // Stretched to the 16:9 box (no aspect of its own is kept), low quality: previews are small captures.
-            // The store keeps opaque previews at three bytes a pixel; Qt scales those by a slow path, so
-            // they are widened to the screen's format first (the same pixels, at a third of the time).
-            const QImage source =
-                m_image->format() == QImage::Format_RGB888 ? m_image->convertToFormat(QImage::Format_RGB32) : *m_image;
-            m_pixmap = QPixmap::fromImage(source.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            m_pixmap = QPixmap::fromImage(
+                widenedForScaling(*m_image).scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
             QPixmapCache::insert(key, m_pixmap);
             ++m_scaleCount;
         }
@@ -105,6 +102,11 @@ void WindowPreviewView::paint(QPainter& painter, const QRectF& strip) const
                          Qt::AlignHCenter | Qt::TextWordWrap, text);
     }
     painter.restore();
+}
+
+QImage widenedForScaling(const QImage& preview)
+{
+    return preview.format() == QImage::Format_RGB888 ? preview.convertToFormat(QImage::Format_RGB32) : preview;
 }
 
 } // namespace tamso

@@ -39,4 +39,9 @@ private:
     mutable int m_scaleCount = 0;
 };
 
+// A preview as scaling wants it. The store keeps opaque previews at three bytes a pixel, which
+// Qt scales by a slow path (and, smoothly at some ratios, by another one): widened to the
+// screen's format first they scale to the same pixels in a third of the time.
+QImage widenedForScaling(const QImage& preview);
+
 } // namespace tamso
