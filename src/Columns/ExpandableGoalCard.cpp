@@ -46,10 +46,13 @@ public:
     // Where the content ends, in the band's coordinates.
     void setContentBottom(int bottom)
     {
-        if (bottom == m_contentBottom)
-            return;
+        // Only the rows the content newly reaches or leaves change: content that ends below the band
+        // (a long column's, whatever its length) shows all of it.
+        const int before = std::clamp(m_contentBottom, 0, height());
+        const int after = std::clamp(bottom, 0, height());
         m_contentBottom = bottom;
-        update();
+        if (after != before)
+            update(0, std::min(before, after), width(), std::abs(after - before));
     }
 
 protected:
