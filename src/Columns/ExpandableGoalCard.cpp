@@ -324,8 +324,10 @@ void ExpandableGoalCard::setExpansionProgress(qreal progress)
     if (progress == m_progress)
         return;
     m_progress = progress;
-    updateDecorations();
+    // The new height first: showing the shadow lays out the parent at once, and that layout then
+    // has the card's new height too instead of being redone for it.
     updateGeometry();
+    updateDecorations();
     update();
 }
 
