@@ -210,25 +210,26 @@ void RoundedRectPainter::paint(QPainter& painter, const QSize& size, const QRect
     if (!hasOutline)
         return;
     // A thin outline is stroked where it is exposed, each part from a shape just high enough for the
-    // ends and a band, moved down by whole rows: the lines it strokes there are the tall shape's.
-    const int shortHeight = p.top + bandHeight + p.bottom;
+    // ends and the exposed rows between them, moved down by whole rows: the lines it strokes there
+    // are the tall shape's.
     const qreal bottomInset = size.height() - shape.bottom();
     painter.setPen(outline);
     painter.setBrush(Qt::NoBrush);
-    const auto stroke = [&](int shift, const QRect& rows) {
+    const auto stroke = [&](int shift, int middle, const QRect& rows) {
         if (!rows.intersects(bounds))
             return;
         painter.save();
         painter.setClipRect(rows, Qt::IntersectClip);
-        painter.drawPath(roundedPath(
-            QRectF(shape.left(), shape.top() + shift, shape.width(), shortHeight - shape.top() - bottomInset), radius));
+        const qreal height = p.top + middle + p.bottom - shape.top() - bottomInset;
+        painter.drawPath(roundedPath(QRectF(shape.left(), shape.top() + shift, shape.width(), height), radius));
         painter.restore();
     };
-    stroke(0, QRect(0, 0, width, p.top));
-    const int first = p.top + std::max(0, bounds.top() - p.top) / bandHeight * bandHeight;
-    for (int y = first; y < bandEnd && y <= bounds.bottom(); y += bandHeight)
-        stroke(y - p.top, QRect(0, y, width, std::min(bandHeight, bandEnd - y)));
-    stroke(bandEnd - p.top - bandHeight, QRect(0, bandEnd, width, p.bottom));
+    stroke(0, bandHeight, QRect(0, 0, width, p.top));
+    const int first = std::max(p.top, bounds.top());
+    const int last = std::min(bandEnd, bounds.bottom() + 1);
+    if (first < last)
+        stroke(first - p.top, last - first, QRect(0, first, width, last - first));
+    stroke(bandEnd - p.top - bandHeight, bandHeight, QRect(0, bandEnd, width, p.bottom));
 }
 
 void ColumnCardFace::paintCard(QPainter& painter, const QRegion& exposed, const QColor& fill, const QColor& outline,

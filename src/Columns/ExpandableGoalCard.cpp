@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
-#include <qdrawutil.h>
 
 #include <vector>
 
@@ -47,10 +46,13 @@ public:
     // Where the content ends, in the band's coordinates.
     void setContentBottom(int bottom)
     {
-        if (bottom == m_contentBottom)
-            return;
+        // Only the rows the content newly reaches or leaves change: content that ends below the band
+        // (a long column's, whatever its length) shows all of it.
+        const int before = std::clamp(m_contentBottom, 0, height());
+        const int after = std::clamp(bottom, 0, height());
         m_contentBottom = bottom;
-        update();
+        if (after != before)
+            update(0, std::min(before, after), width(), std::abs(after - before));
     }
 
 protected:
@@ -106,45 +108,80 @@ protected:
             return;
         QPainter painter(this);
         painter.setOpacity(0.18 * std::min<qreal>(m_strength, 1));
-        // The blurred corner tile is stretched along the edges, so a frame of any size costs one draw.
-        const int corner = blur + int(ExpandableGoalCard::cornerRadius) + 1;
-        const QMargins margins(corner, corner, corner, corner);
-        qDrawBorderPixmap(&painter, rect().adjusted(0, offsetY, 0, 0), margins, tile());
+        // The blurred tile's corners as they are and its edges drawn again along the frame's; the
+        // middle lies under the card, which is nearly opaque.
+        const Tiles& t = tiles();
+        const QRect frame = rect().adjusted(0, offsetY, 0, 0);
+        const int across = std::min(Tiles::corner, frame.width() / 2);
+        const int down = std::min(Tiles::corner, frame.height() / 2);
+        const int right = frame.right() + 1 - across;
+        const int bottom = frame.bottom() + 1 - down;
+        const int last = t.corners.width() - 1;
+        painter.drawImage(frame.topLeft(), t.corners, QRect(0, 0, across, down));
+        painter.drawImage(QPoint(right, frame.top()), t.corners, QRect(last + 1 - across, 0, across, down));
+        painter.drawImage(QPoint(frame.left(), bottom), t.corners, QRect(0, last + 1 - down, across, down));
+        painter.drawImage(QPoint(right, bottom), t.corners, QRect(last + 1 - across, last + 1 - down, across, down));
+        for (int x = frame.left() + across; x < right; x += Tiles::stretch) {
+            const int columns = std::min(Tiles::stretch, right - x);
+            painter.drawImage(QPoint(x, frame.top()), t.top, QRect(0, 0, columns, down));
+            painter.drawImage(QPoint(x, bottom), t.bottom, QRect(0, Tiles::corner - down, columns, down));
+        }
+        for (int y = frame.top() + down; y < bottom; y += Tiles::stretch) {
+            const int rows = std::min(Tiles::stretch, bottom - y);
+            painter.drawImage(QPoint(frame.left(), y), t.left, QRect(0, 0, across, rows));
+            painter.drawImage(QPoint(right, y), t.right, QRect(Tiles::corner - across, 0, across, rows));
+        }
     }
 
 private:
-    // A rounded rectangle blurred once: three box blurs approach a Gaussian of the shadow's radius.
-    static const QPixmap& tile()
+    // A rounded rectangle blurred once, wide enough that its middle row and column lie beyond the
+    // blur's reach from the rounded corners: those are the shadow along a straight edge, repeated in
+    // the edge pieces.
+    struct Tiles {
+        static constexpr int passes = 3;
+        static constexpr int boxReach = 3; // three box blurs approach a Gaussian of the shadow's radius
+        static constexpr int corner = blur + int(ExpandableGoalCard::cornerRadius) + passes * boxReach + 1;
+        static constexpr int stretch = 64; // the length of an edge piece
+        QImage corners; // the whole tile, 2 * corner + 1 square
+        QImage top, bottom, left, right;
+    };
+    static const Tiles& tiles()
     {
-        static const QPixmap pixmap = [] {
+        static const Tiles tiles = [] {
             const int radius = int(ExpandableGoalCard::cornerRadius);
-            const int core = 2 * radius + 2;
-            const int size = core + 2 * blur;
+            const int size = 2 * Tiles::corner + 1;
             QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             {
                 QPainter painter(&image);
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.fillPath(roundedPath(QRectF(blur, blur, core, core), radius), Qt::black);
+                painter.fillPath(roundedPath(QRectF(blur, blur, size - 2 * blur, size - 2 * blur), radius), Qt::black);
             }
             std::vector<int> alpha(size * size);
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
                     alpha[y * size + x] = qAlpha(image.pixel(x, y));
-            boxBlur(alpha, size, 3);
+            boxBlur(alpha, size, Tiles::boxReach);
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
                     image.setPixel(x, y, qRgba(0, 0, 0, alpha[y * size + x]));
-            return QPixmap::fromImage(image);
+            const int middle = Tiles::corner;
+            Tiles t;
+            t.corners = image;
+            t.top = image.copy(middle, 0, 1, middle).scaled(Tiles::stretch, middle);
+            t.bottom = image.copy(middle, middle + 1, 1, middle).scaled(Tiles::stretch, middle);
+            t.left = image.copy(0, middle, middle, 1).scaled(middle, Tiles::stretch);
+            t.right = image.copy(middle + 1, middle, middle, 1).scaled(middle, Tiles::stretch);
+            return t;
         }();
-        return pixmap;
+        return tiles;
     }
 
-    // Three passes of a box of half-width `reach` along rows and then columns of a square of `size`.
+    // Passes of a box of half-width `reach` along rows and then columns of a square of `size`.
     static void boxBlur(std::vector<int>& values, int size, int reach)
     {
         std::vector<int> line(size);
-        for (int pass = 0; pass < 3; ++pass) {
+        for (int pass = 0; pass < Tiles::passes; ++pass) {
             for (int direction = 0; direction < 2; ++direction) {
                 for (int i = 0; i < size; ++i) {
                     auto at = [&](int j) -> int& { return direction ? values[j * size + i] : values[i * size + j]; };
@@ -287,8 +324,10 @@ void ExpandableGoalCard::setExpansionProgress(qreal progress)
     if (progress == m_progress)
         return;
     m_progress = progress;
-    updateDecorations();
+    // The new height first: showing the shadow lays out the parent at once, and that layout then
+    // has the card's new height too instead of being redone for it.
     updateGeometry();
+    updateDecorations();
     update();
 }
 

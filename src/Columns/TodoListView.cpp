@@ -14,7 +14,6 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSet>
 #include <QVariantAnimation>
 
@@ -525,21 +524,9 @@ void TodoListView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fill(0, 0, 0, int(std::lround(0.025 * 255)));
-    // A repaint that meets no rounded corner (rows that moved, a long list's visible part) is the
-    // plain fill there; filling the rounded shape of a list thousands of rows long costs more.
-    const int corner = int(std::ceil(cornerRadius)) + 1;
-    const QRect exposed = event->rect();
-    if (rect().adjusted(0, corner, 0, -corner).contains(exposed) || rect().adjusted(corner, 0, -corner, 0).contains(exposed)) {
-        painter.fillRect(exposed, fill);
-    } else {
-        // The shape cut to the lines around the exposed part, far enough out that the cut's own
-        // corners lie outside it and keep their full radius.
-        const int reach = 2 * corner + 2;
-        const QRect cut = rect() & QRect(0, exposed.top() - reach, width(), exposed.height() + 2 * reach);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(cut), cornerRadius, cornerRadius);
-        painter.fillPath(path, fill);
-    }
+    // Drawn from the shared pieces in bands: a list thousands of rows long is neither rasterized as a
+    // rounded shape nor blended in one fill spread over the raster engine's threads.
+    RoundedRectPainter::shared().paint(painter, size(), rect(), cornerRadius, fill, Qt::NoPen, event->region());
     if (m_footer && !m_addRow) {
         const std::vector<QRect> frames = targetFrames(width());
         const QRect frame = frames.back();

@@ -136,6 +136,44 @@ TEST_F(CardTest, ExpandingWithReducedMotionJumpsAndDrawsOverTheRowsBelow)
     EXPECT_FALSE(shadow->isVisible());
 }
 
+// The shadow reaches past every edge of the expanded card, the same all along each straight part,
+// not at the corners alone.
+TEST_F(CardTest, TheShadowRunsAlongEveryEdgeOfTheExpandedCard)
+{
+    ExpandableGoalCard* card = cards[0];
+    card->setReduceMotion(true);
+    card->setExpanded(true);
+    settle();
+    auto* shadow = stage.findChild<QWidget*>(QStringLiteral("cardShadow"));
+    ASSERT_NE(shadow, nullptr);
+    QImage picture(shadow->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    shadow->render(&picture);
+    // The card as the shadow falls: 4 further down.
+    const QRect frame = card->geometry().translated(-shadow->pos() + QPoint(0, 4));
+    const int clear = 30; // past the rounded corners and the blur's reach from them
+    struct Edge {
+        const char* name;
+        QPoint from; // 3 outside the edge, where its straight part begins
+        QPoint step;
+        int length;
+    };
+    const Edge edges[] = {
+        {"top", QPoint(frame.left() + clear, frame.top() - 3), QPoint(1, 0), frame.width() - 2 * clear},
+        {"bottom", QPoint(frame.left() + clear, frame.bottom() + 3), QPoint(1, 0), frame.width() - 2 * clear},
+        {"left", QPoint(frame.left() - 3, frame.top() + clear), QPoint(0, 1), frame.height() - 2 * clear},
+        {"right", QPoint(frame.right() + 3, frame.top() + clear), QPoint(0, 1), frame.height() - 2 * clear},
+    };
+    const int first = qAlpha(picture.pixel(edges[0].from));
+    EXPECT_GT(first, 0);
+    for (const Edge& edge : edges) {
+        int differing = 0;
+        for (int i = 0; i < edge.length; ++i)
+            differing += qAlpha(picture.pixel(edge.from + i * edge.step)) != first;
+        EXPECT_EQ(differing, 0) << edge.name;
+    }
+}
+
 TEST_F(CardTest, ExpansionAnimatesOnTheCardCurveAndEndsExpanded)
 {
     ExpandableGoalCard* card = cards[0];
