@@ -302,7 +302,7 @@ void TodoListView::updateMadeRows()
         }
     }
 
-    // The nextSlots whose places meet the exposed part: found by halving, as the tops ascend.
+    // The slots whose places meet the exposed part: found by halving, as the tops ascend.
     std::vector<size_t> wanted;
     if (!exposed.isEmpty() && !m_slots.empty()) {
         const int top = exposed.top() - verticalPadding;
