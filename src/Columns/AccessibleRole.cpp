@@ -39,26 +39,57 @@ private:
     }
 };
 
+constexpr const char* decorationProperty = "tamsoAccessibleDecoration";
+
+// A widget that only draws over others stays out of sight for screen readers whether it is shown or not.
+class DecorationInterface : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
 QAccessibleInterface* roleFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (widget->property(decorationProperty).toBool())
+        return new DecorationInterface(widget);
     const std::optional<QAccessible::Role> role = accessibleRole(widget);
     return role ? new RoleInterface(widget, *role) : nullptr;
 }
 
 } // namespace
 
-void setAccessibleRole(QWidget* widget, QAccessible::Role role)
+namespace {
+void installRoleFactory()
 {
     static const bool installed = [] {
         QAccessible::installFactory(roleFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
+} // namespace
+
+void setAccessibleRole(QWidget* widget, QAccessible::Role role)
+{
+    installRoleFactory();
     if (widget)
         widget->setProperty(roleProperty, int(role));
+}
+
+void setAccessibleDecoration(QWidget* widget)
+{
+    installRoleFactory();
+    if (widget)
+        widget->setProperty(decorationProperty, true);
 }
 
 std::optional<QAccessible::Role> accessibleRole(const QWidget* widget)

@@ -13,6 +13,9 @@ namespace tamso {
 // list item, a window card a button). Set it before the widget is first shown. A widget with an
 // `accessiblePress()` slot also offers the press action, which calls it.
 void setAccessibleRole(QWidget* widget, QAccessible::Role role);
+// Marks a widget that only draws (a shadow, a fade) as never shown to screen readers, even while it
+// is shown on screen. Set it before the widget is first shown.
+void setAccessibleDecoration(QWidget* widget);
 // The role set with setAccessibleRole, if any.
 std::optional<QAccessible::Role> accessibleRole(const QWidget* widget);
 

@@ -1,5 +1,6 @@
 #include "Columns/ExpandableGoalCard.h"
 
+#include "Columns/AccessibleRole.h"
 #include "Columns/ColumnCardFace.h"
 
 #include <QEvent>
@@ -42,6 +43,16 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setObjectName(QStringLiteral("fadeBand"));
+        setAccessibleDecoration(this);
+    }
+    // An expanded card shows no band. The band stays shown and just paints nothing then: showing and
+    // hiding a widget lays out the board again and asks the display server where the pointer is.
+    void setActive(bool active)
+    {
+        if (active == m_active)
+            return;
+        m_active = active;
+        update();
     }
     // Where the content ends, in the band's coordinates.
     void setContentBottom(int bottom)
@@ -60,7 +71,7 @@ protected:
     {
         // A material over the bare board shows nothing but the board (its blur of a plain background is
         // that background); without a blur, painting white there would leave a ghost under a short column.
-        if (m_contentBottom <= 0)
+        if (!m_active || m_contentBottom <= 0)
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -75,6 +86,7 @@ protected:
     }
 
 private:
+    bool m_active = true;
     int m_contentBottom = 0;
 };
 
@@ -90,6 +102,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setObjectName(QStringLiteral("cardShadow"));
+        setAccessibleDecoration(this);
     }
     void setStrength(qreal strength)
     {
@@ -360,7 +373,7 @@ void ExpandableGoalCard::layoutContent()
 
 void ExpandableGoalCard::updateDecorations()
 {
-    m_fadeBand->setVisible(!m_expanded);
+    static_cast<FadeBand*>(m_fadeBand)->setActive(!m_expanded);
     m_fadeBand->raise();
     // Stacking: the expanding card draws above the cards of the rows beneath it.
     const qreal shadowStrength = std::clamp<qreal>(m_progress, 0, 1);
@@ -372,8 +385,11 @@ void ExpandableGoalCard::updateDecorations()
         shadowOf(m_shadow)->setStrength(shadowStrength);
         m_shadow->show();
         stackAboveSiblings();
-    } else if (m_shadow) {
+    } else if (m_shadow && !isVisible()) {
         m_shadow->hide();
+    } else if (m_shadow) {
+        // A collapsed card's shadow stays shown, painting nothing, for the same reason as the band's.
+        shadowOf(m_shadow)->setStrength(0);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "Columns/ExpandableGoalCard.h"
 #include "Columns/WaterfallLayout.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -92,6 +94,28 @@ protected:
     QList<Column*> columns;
 };
 
+// How many pixels of its own a widget shows on screen: none while it is hidden.
+int paintedPixels(QWidget* widget)
+{
+    if (!widget->isVisible())
+        return 0;
+    QImage picture(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    int painted = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            painted += qAlpha(picture.pixel(x, y)) != 0;
+    return painted;
+}
+
+// Whether a click at a point of `stage` reaches `widget` rather than what lies under it.
+bool takesClickAt(QWidget* stage, QWidget* widget, QPoint point)
+{
+    QWidget* hit = stage->childAt(point);
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
 TEST_F(CardTest, CollapsedCardsAreOneRowHighWithTheFadeBandAtTheBottom)
 {
     for (ExpandableGoalCard* card : cards) {
@@ -101,6 +125,8 @@ TEST_F(CardTest, CollapsedCardsAreOneRowHighWithTheFadeBandAtTheBottom)
         EXPECT_TRUE(band->isVisible());
         EXPECT_EQ(band->geometry(), QRect(0, 292 - 48, card->width(), 48));
     }
+    // Over the tall column the band fades the content out.
+    EXPECT_GT(paintedPixels(cards[0]->findChild<QWidget*>(QStringLiteral("fadeBand"))), 0);
     // The content is laid out at its full natural height; the card's bounds cut it.
     EXPECT_EQ(columns[0]->height(), 700);
 }
@@ -123,7 +149,12 @@ TEST_F(CardTest, ExpandingWithReducedMotionJumpsAndDrawsOverTheRowsBelow)
     ASSERT_NE(shadow, nullptr);
     EXPECT_TRUE(shadow->isVisible());
     EXPECT_TRUE(shadow->geometry().contains(card->geometry()));
-    EXPECT_FALSE(card->findChild<QWidget*>(QStringLiteral("fadeBand"))->isVisible());
+    EXPECT_GT(paintedPixels(shadow), 0);
+    // No fade over the expanded card's bottom, and its bottom takes clicks.
+    auto* band = card->findChild<QWidget*>(QStringLiteral("fadeBand"));
+    EXPECT_EQ(paintedPixels(band), 0);
+    const QPoint bottom = card->geometry().bottomLeft() + QPoint(20, -10);
+    EXPECT_TRUE(takesClickAt(&stage, columns[0]->bottomButton, bottom));
     // A short column expanded stays one row high.
     cards[1]->setReduceMotion(true);
     cards[1]->setExpanded(true);
@@ -133,7 +164,17 @@ TEST_F(CardTest, ExpandingWithReducedMotionJumpsAndDrawsOverTheRowsBelow)
     card->setExpanded(false);
     settle();
     EXPECT_EQ(card->height(), 292);
-    EXPECT_FALSE(shadow->isVisible());
+    // The shadow is gone: nothing of it is drawn, and the card below takes a click where it fell.
+    EXPECT_EQ(paintedPixels(shadow), 0);
+    // Neither decoration is ever shown to screen readers.
+    for (QWidget* decoration : {static_cast<QWidget*>(shadow), band}) {
+        QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(decoration);
+        ASSERT_NE(interface, nullptr);
+        EXPECT_TRUE(interface->state().invisible) << decoration->objectName().toStdString();
+    }
+    const QPoint below = cards[3]->geometry().topLeft() + QPoint(20, 2);
+    ASSERT_TRUE(shadow->geometry().contains(below));
+    EXPECT_TRUE(takesClickAt(&stage, cards[3], below));
 }
 
 // The shadow reaches past every edge of the expanded card, the same all along each straight part,
